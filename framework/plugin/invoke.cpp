@@ -1,0 +1,26 @@
+#include "framework/plugin/invoke.hpp"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace fw {
+
+Responder::Responder(std::shared_ptr<ReplySink> sink) : state_(std::make_shared<State>()) {
+  state_->sink = std::move(sink);
+}
+
+void Responder::answer(bool ok, std::string json) {
+  if (!state_ || state_->answered.exchange(true)) return;
+  if (state_->sink) state_->sink->send(ok, std::move(json));
+}
+
+void Responder::reject_text(std::string_view text) { reject(json_string(text)); }
+
+std::string json_string(std::string_view text) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+}  // namespace fw

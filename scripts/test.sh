@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build and runs every test: C++ (CTest), the page (Vitest)
+# and end to end (the real app under Xvfb, driven through WebDriver).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+if [[ -f web/package.json ]]; then
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+fi
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_AUTOMATION=ON -DQUORVANE_TESTS=ON
+cmake --build build-test -j "$jobs"
+
+status=0
+echo "== C++ tests"
+ctest --test-dir build-test --output-on-failure -j "$jobs" || status=1
+
+if [[ -f web/package.json ]]; then
+  echo "== page tests"
+  (cd web && npx vitest run) || status=1
+fi
+
+if [[ -f e2e/package.json ]]; then
+  echo "== end-to-end tests"
+  (cd e2e && npm ci --no-audit --no-fund --loglevel=error && QUORVANE_BIN="$PWD/../build-test/src/quorvane" npm test) || status=1
+fi
+exit $status
