@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -46,6 +47,8 @@ struct Invoke {
   std::string window_label;      // calling window, "main"
   std::string webview_label;     // calling web view, "main"
   bool local = true;             // the caller is the application's own embedded page
+  // For a plug-in command: the "url" patterns that the plug-in's global scope allows ("*" = any run).
+  std::vector<std::string> scope_urls;
   Responder responder;
 };
 
