@@ -1,0 +1,40 @@
+#include "framework/log/output.hpp"
+
+#include <fmt/format.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace fw::log {
+
+WriteOutcome write_all(int fd, std::string_view bytes) {
+  WriteOutcome outcome;
+  while (outcome.written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      outcome.error = errno;
+      break;
+    }
+    outcome.written += static_cast<std::size_t>(n);
+  }
+  return outcome;
+}
+
+std::string os_error_text(int error) {
+  char buffer[256];
+  // GNU strerror_r: returns the text, which may or may not live in `buffer`.
+  const char* text = strerror_r(error, buffer, sizeof buffer);
+  return fmt::format("{} (os error {})", text, error);
+}
+
+void report_write_failure(std::string_view output, std::string_view error, std::string_view line) {
+  std::string text = fmt::format("Failed to write a log line to {}: {}; the line: {}", output, error, line);
+  if (text.empty() || text.back() != '\n') text.push_back('\n');
+  // Standard error is the last resort: nothing is left to report its own failure to.
+  (void)write_all(STDERR_FILENO, text);
+}
+
+}  // namespace fw::log

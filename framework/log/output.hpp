@@ -1,0 +1,38 @@
+#pragma once
+// An output of the log pipeline: takes whole formatted lines, one at a time, from any thread.
+// Also the byte-writing seam shared by the outputs, so that tests can make writes fail.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace fw::log {
+
+class Output {
+ public:
+  virtual ~Output() = default;
+  // Writes one whole line (line feed included). Failures are reported on standard error, never thrown.
+  virtual void write(std::string_view line) = 0;
+};
+
+// What one attempt to write bytes achieved: how many bytes went out and the error (errno, 0 for none)
+// that stopped it before the end.
+struct WriteOutcome {
+  std::size_t written = 0;
+  int error = 0;
+};
+
+// Writes bytes to a file descriptor. The default, write_all, retries partial writes and interrupts.
+using WriteFn = std::function<WriteOutcome(int fd, std::string_view bytes)>;
+WriteOutcome write_all(int fd, std::string_view bytes);
+
+// An errno in its diagnostic form: "No space left on device (os error 28)".
+std::string os_error_text(int error);
+
+// Tells standard error that `line` could not be written to `output` because of `error`.
+void report_write_failure(std::string_view output, std::string_view error, std::string_view line);
+
+}  // namespace fw::log
