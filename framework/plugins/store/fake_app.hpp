@@ -1,7 +1,8 @@
 #pragma once
 // Test doubles for plug-in tests: an application that records what plug-ins ask of it, a call whose answer
-// is captured, and a temporary folder removed at the end of the test.
+// is captured, a log sink that keeps the records, and a temporary folder removed at the end of the test.
 
+#include "framework/log/log.hpp"
 #include "framework/plugin/app_handle.hpp"
 #include "framework/plugin/invoke.hpp"
 #include "framework/plugin/plugin.hpp"
@@ -116,6 +117,37 @@ inline std::pair<Invoke, std::shared_ptr<Answer>> make_call(std::string command,
   call.responder = Responder(std::make_shared<AnswerSink>(answer));
   return {std::move(call), answer};
 }
+
+// Keeps every log record while installed (for the life of the object).
+class LogCapture : public log::Sink {
+ public:
+  struct Line {
+    log::Level level;
+    std::string target;
+    std::string message;
+    bool operator==(const Line&) const = default;
+  };
+
+  static std::shared_ptr<LogCapture> install() {
+    auto sink = std::make_shared<LogCapture>();
+    log::install(sink);
+    return sink;
+  }
+  ~LogCapture() override = default;
+
+  void write(const log::Record& record) override {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(Line{record.level, std::string(record.target), std::string(record.message)});
+  }
+  std::vector<Line> lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Line> lines_;
+};
 
 class TempDir {
  public:
