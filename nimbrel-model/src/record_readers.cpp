@@ -58,10 +58,11 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   bool String(const char* s, rapidjson::SizeType n, bool) {
     return value({Slot{std::string(s, n)}, describe_string({s, n})});
   }
-  bool StartObject() { return start(describe_map(), true); }
-  bool StartArray() { return start(describe_sequence(), false); }
-  bool EndObject(rapidjson::SizeType) { return end(); }
-  bool EndArray(rapidjson::SizeType) { return end(); }
+  // The reader announces a bracket before it takes it from the stream.
+  bool StartObject() { return at_bracket([&] { return start(describe_map(), true); }); }
+  bool StartArray() { return at_bracket([&] { return start(describe_sequence(), false); }); }
+  bool EndObject(rapidjson::SizeType) { return at_bracket([&] { return end(); }); }
+  bool EndArray(rapidjson::SizeType) { return at_bracket([&] { return end(); }); }
 
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     if (skip_depth_ > 0) return true;
@@ -88,8 +89,16 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   };
 
   bool fail(std::string text) {
-    error_ = std::move(text) + position_suffix(text_, stream_.Tell());
+    error_ = std::move(text) + position_suffix(text_, stream_.Tell() + (bracket_ ? 1 : 0));
     return false;
+  }
+
+  template <class F>
+  bool at_bracket(F&& event) {
+    bracket_ = true;
+    const bool go_on = event();
+    bracket_ = false;
+    return go_on;
   }
 
   bool integer(std::int64_t v, std::string description) {
@@ -165,6 +174,7 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   int pending_ = kNoField;
   std::size_t next_ = 0;
   int skip_depth_ = 0;
+  bool bracket_ = false;
   std::optional<std::string> error_;
 };
 
