@@ -1,0 +1,92 @@
+// Kills a process that changes and saves a store in a tight loop, at random moments, many times; after
+// every kill the store file must still hold one JSON object. Prints how many kills it survived.
+//
+// Usage: store_crash_test [kills]
+
+#include "framework/plugins/store/atomic_file.hpp"
+#include "framework/plugins/store/fake_app.hpp"
+#include "framework/plugins/store/store.hpp"
+#include "framework/plugins/store/store_format.hpp"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+using fw::plugins::Store;
+
+// Never returns: sets keys and saves, over and over, with values of changing size so that saves take
+// different times and the file's length changes between them.
+[[noreturn]] void write_forever(const std::filesystem::path& path) {
+  auto store = Store::open(path);
+  std::mt19937 random(static_cast<unsigned>(::getpid()));
+  rapidjson::Document value;
+  for (unsigned i = 0;; ++i) {
+    std::string text(1000 + random() % 200000, static_cast<char>('a' + i % 26));
+    value.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), value.GetAllocator());
+    store->set("access_token", value);
+    value.SetUint(i);
+    store->set("n", value);
+    (void)store->save();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int kills = argc > 1 ? std::atoi(argv[1]) : 200;
+  fw::testing::TempDir tmp;
+  const auto path = tmp.path() / ".account.dat";
+  {
+    auto store = Store::open(path);
+    store->set("n", rapidjson::Value(0));
+    if (!store->save().ok()) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+
+  std::mt19937 random(std::random_device{}());
+  int intact = 0;
+  std::set<std::string> versions;
+  for (int k = 0; k < kills; ++k) {
+    pid_t child = ::fork();
+    if (child < 0) {
+      std::perror("fork");
+      return 1;
+    }
+    if (child == 0) write_forever(path);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    auto bytes = fw::plugins::read_whole_file(path);
+    auto entries = bytes ? fw::plugins::parse_store(*bytes) : std::nullopt;
+    if (!entries || !entries->count("n")) {
+      std::fprintf(stderr, "kill %d: the store file no longer holds the store (%zu bytes)\n", k + 1,
+                   bytes ? bytes->size() : 0);
+      continue;
+    }
+    ++intact;
+    versions.insert(entries->at("n"));
+  }
+
+  // A save killed midway leaves its temporary file; the store file itself is never touched by it.
+  int leftovers = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
+    if (entry.path() != path) ++leftovers;
+
+  std::printf("store crash test: %d kills, store file intact after %d, %zu different saved versions seen, "
+              "%d temporary files left by interrupted saves\n",
+              kills, intact, versions.size(), leftovers);
+  return intact == kills ? 0 : 1;
+}

@@ -1,0 +1,37 @@
+#include "framework/plugins/store/store_format.hpp"
+
+#include "framework/plugins/store/json_text.hpp"
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+namespace fw::plugins {
+
+std::string format_store(const StoreEntries& entries) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+  writer.SetIndent(' ', 2);
+  writer.StartObject();
+  for (const auto& [key, value] : entries) {
+    writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+    // Re-reading the compact text into the pretty writer lays nested values out level by level.
+    write_json_text(value, writer);
+  }
+  writer.EndObject();
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::optional<StoreEntries> parse_store(std::string_view text) {
+  rapidjson::Document document;
+  document.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+  if (document.HasParseError() || !document.IsObject()) return std::nullopt;
+  StoreEntries entries;
+  for (const auto& member : document.GetObject()) {
+    entries.insert_or_assign(std::string(member.name.GetString(), member.name.GetStringLength()),
+                             compact_json(member.value));
+  }
+  return entries;
+}
+
+}  // namespace fw::plugins

@@ -1,0 +1,219 @@
+#include "framework/plugins/store/store_plugin.hpp"
+
+#include "framework/plugin/command_args.hpp"
+#include "framework/plugins/store/store_registry.hpp"
+
+#include <fmt/format.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <functional>
+#include <mutex>
+
+namespace fw::plugins {
+
+struct StorePlugin::State {
+  std::mutex app_mutex;
+  AppHandle app;  // where change events go; set by init or the first opening
+  std::unique_ptr<SaveTimer> timer;
+  std::unique_ptr<StoreRegistry> registry;
+
+  AppHandle current_app() {
+    std::lock_guard lock(app_mutex);
+    return app;
+  }
+  void adopt_app(const AppHandle& handle) {
+    std::lock_guard lock(app_mutex);
+    if (!app) app = handle;
+  }
+};
+
+namespace {
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+template <class Fill>
+std::string write_json(Fill&& fill) {
+  rapidjson::StringBuffer buffer;
+  JsonWriter writer(buffer);
+  fill(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void write_string(JsonWriter& w, std::string_view text) {
+  w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+void write_raw(JsonWriter& w, std::string_view json) { w.RawValue(json.data(), json.size(), rapidjson::kObjectType); }
+
+std::string change_payload(const Store& store, const Store::Change& change) {
+  return write_json([&](JsonWriter& w) {
+    w.StartObject();
+    w.Key("path");
+    write_string(w, store.path().string());
+    w.Key("resourceId");
+    if (change.resource_id) w.Uint(*change.resource_id); else w.Null();
+    w.Key("key");
+    write_string(w, change.key);
+    w.Key("value");
+    if (change.value) write_raw(w, *change.value); else w.Null();
+    w.Key("exists");
+    w.Bool(change.value.has_value());
+    w.EndObject();
+  });
+}
+
+// Places a store name: relative names go into the application data directory.
+Result<std::filesystem::path, std::string> resolve_store_path(const AppHandle& app, std::string_view name) {
+  std::filesystem::path path(name);
+  if (path.is_absolute()) return path;
+  auto dir = app->app_data_dir();
+  if (!dir) return err(std::move(dir).error());
+  return *dir / path;
+}
+
+// The page may only name files inside the application data directory: a non-empty relative path that
+// never steps up with "..".
+bool page_may_use(std::string_view name) {
+  std::filesystem::path path(name);
+  if (name.empty() || path.is_absolute()) return false;
+  for (const auto& part : path)
+    if (part == "..") return false;
+  return true;
+}
+
+// Runs `task` on the application's worker pool (or at once when there is no application).
+void run_task(const AppHandle& app, std::function<void()> task) {
+  if (app) app->spawn(std::move(task)); else task();
+}
+
+}  // namespace
+
+StorePlugin::StorePlugin() : StorePlugin(std::make_unique<SaveTimer>()) {}
+
+StorePlugin::StorePlugin(std::unique_ptr<SaveTimer> timer) : state_(std::make_shared<State>()) {
+  state_->timer = std::move(timer);
+  std::weak_ptr<State> weak = state_;
+  state_->registry = std::make_unique<StoreRegistry>([weak](Store& store, const Store::Change& change) {
+    auto state = weak.lock();
+    if (!state) return;
+    state->timer->restart(store.shared_from_this());
+    if (auto app = state->current_app()) (void)app->emit(kChangeEvent, change_payload(store, change));
+  });
+}
+
+StorePlugin::~StorePlugin() { state_->timer->stop(); }
+
+Result<void, std::string> StorePlugin::init(const AppHandle& app) {
+  state_->adopt_app(app);
+  return {};
+}
+
+SaveTimer& StorePlugin::save_timer() { return *state_->timer; }
+
+Result<std::shared_ptr<Store>, std::string> StorePlugin::open(const AppHandle& app, std::string_view name) {
+  state_->adopt_app(app);
+  auto path = resolve_store_path(app, name);
+  if (!path) return err(std::move(path).error());
+  return state_->registry->open(*path);
+}
+
+void StorePlugin::on_exit() {
+  state_->timer->stop();
+  // A store that cannot be saved now is given up; the failure is not reported.
+  for (const auto& store : state_->registry->all()) (void)store->save();
+}
+
+bool StorePlugin::handle(std::string_view command, Invoke&& call) {
+  if (command == "load" || command == "get_store") {
+    open_for_page(command, std::move(call));
+    return true;
+  }
+  static constexpr std::string_view kStoreCommands[] = {"get",   "set",   "delete", "has",    "keys", "values",
+                                                         "entries", "length", "clear", "reset", "reload", "save"};
+  for (auto known : kStoreCommands) {
+    if (command == known) {
+      run_on_store(command, std::move(call));
+      return true;
+    }
+  }
+  return false;
+}
+
+// load {path} -> a new resource id of the (opened) store; get_store {path} -> a resource id of the store
+// when it is already open, else null.
+void StorePlugin::open_for_page(std::string_view command, Invoke&& call) {
+  CommandArgs args(command, call);
+  auto name = args.string("path");
+  if (!name) return call.responder.reject_text(name.error());
+  if (!page_may_use(*name)) return call.responder.reject_text("store path not allowed: " + *name);
+
+  AppHandle app = state_->current_app();
+  run_task(app, [state = state_, app, name = std::move(*name), responder = call.responder,
+                 load = command == "load"]() mutable {
+    auto path = resolve_store_path(app, name);
+    if (!path) return responder.reject_text(path.error());
+    auto store = load ? state->registry->open(*path) : state->registry->find(*path);
+    if (!store) return responder.resolve("null");
+    responder.resolve(std::to_string(state->registry->add_resource(std::move(store))));
+  });
+}
+
+void StorePlugin::run_on_store(std::string_view command, Invoke&& call) {
+  CommandArgs args(command, call);
+  Responder responder = call.responder;
+  auto rid = args.u32("rid");
+  if (!rid) return responder.reject_text(rid.error());
+  auto store = state_->registry->resource(*rid);
+  if (!store) return responder.reject_text(fmt::format("resource id {} is invalid", *rid));
+
+  // Reading and writing the file happen on the worker pool; the map commands are quick and answer at once,
+  // in the order the page sent them.
+  if (command == "reload" || command == "save") {
+    run_task(state_->current_app(), [store, responder, save = command == "save"]() mutable {
+      auto done = save ? store->save() : store->reload();
+      if (done) responder.resolve("null"); else responder.reject_text(done.error());
+    });
+    return;
+  }
+  if (command == "keys" || command == "values" || command == "entries") {
+    auto entries = store->entries();
+    return responder.resolve(write_json([&](JsonWriter& w) {
+      w.StartArray();
+      for (const auto& [key, value] : entries) {
+        if (command == "entries") w.StartArray();
+        if (command != "values") write_string(w, key);
+        if (command != "keys") write_raw(w, value);
+        if (command == "entries") w.EndArray();
+      }
+      w.EndArray();
+    }));
+  }
+  if (command == "length") return responder.resolve(std::to_string(store->length()));
+  if (command == "clear" || command == "reset") {
+    store->clear(*rid);
+    return responder.resolve("null");
+  }
+
+  auto key = args.string("key");
+  if (!key) return responder.reject_text(key.error());
+  if (command == "get") {
+    auto value = store->get_json(*key);
+    return responder.resolve(value ? "[" + *value + ",true]" : std::string("[null,false]"));
+  }
+  if (command == "has") return responder.resolve(store->has(*key) ? "true" : "false");
+  if (command == "delete") return responder.resolve(store->remove(*key, *rid) ? "true" : "false");
+  // set
+  auto value = args.any("value");
+  if (!value) return responder.reject_text(value.error());
+  store->set(*key, **value, *rid);
+  responder.resolve("null");
+}
+
+Result<std::shared_ptr<Store>, std::string> open_store(const AppHandle& app, std::string_view name) {
+  auto* plugin = app ? app.plugin<StorePlugin>(StorePlugin::kName) : nullptr;
+  if (!plugin) return err(std::string("the store plug-in is not registered"));
+  return plugin->open(app, name);
+}
+
+}  // namespace fw::plugins

@@ -1,0 +1,195 @@
+#include "framework/plugins/store/store_plugin.hpp"
+
+#include "framework/plugins/store/atomic_file.hpp"
+#include "framework/plugins/store/fake_app.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fw::plugins {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class StorePluginTest : public ::testing::Test {
+ protected:
+  StorePluginTest()
+      : plugin_(std::make_unique<SaveTimer>(SaveTimer::Drive::manual, [this] { return now_; })) {
+    fake_->data_dir = tmp_.path() / "com.quorvane.app";
+    fake_->plugins.emplace("store", &plugin_);
+    EXPECT_TRUE(plugin_.init(app_).ok());
+  }
+
+  // Sends a page command and gives its answer: the reply's JSON, or "error: " and the error's JSON.
+  std::string call(std::string command, std::string_view args) {
+    auto [invoke, answer] = testing::make_call("plugin:store|" + command, args);
+    EXPECT_TRUE(plugin_.handle(command, std::move(invoke))) << command;
+    std::lock_guard lock(answer->mutex);
+    EXPECT_TRUE(answer->answered) << command;
+    return answer->ok ? answer->json : "error: " + answer->json;
+  }
+
+  testing::TempDir tmp_;
+  std::shared_ptr<testing::FakeApp> fake_ = std::make_shared<testing::FakeApp>();
+  AppHandle app_{fake_};
+  SaveTimer::Clock::time_point now_{};
+  StorePlugin plugin_;
+};
+
+TEST_F(StorePluginTest, BareNameGoesIntoTheDataFolderAbsolutePathIsKept) {
+  auto bare = open_store(app_, ".settings.dat");
+  ASSERT_TRUE(bare.ok());
+  EXPECT_EQ((*bare)->path(), fake_->data_dir / ".settings.dat");
+  auto absolute = open_store(app_, (tmp_.path() / "elsewhere.json").string());
+  ASSERT_TRUE(absolute.ok());
+  EXPECT_EQ((*absolute)->path(), tmp_.path() / "elsewhere.json");
+}
+
+TEST_F(StorePluginTest, SecondOpeningGivesTheOpenStoreWhateverTheFileHolds) {
+  auto first = open_store(app_, ".settings.dat");
+  ASSERT_TRUE(first.ok());
+  (*first)->set("haptic_feedback", rapidjson::Value(false));
+  fs::create_directories(fake_->data_dir);
+  std::ofstream(fake_->data_dir / ".settings.dat") << R"({"other": 1})";
+  auto second = open_store(app_, "./.settings.dat");
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(first->get(), second->get());
+  EXPECT_EQ((*second)->get_json("haptic_feedback"), "false");
+  EXPECT_FALSE((*second)->has("other"));
+}
+
+TEST_F(StorePluginTest, OpeningFailsWithoutDataFolderOrPlugin) {
+  fake_->data_dir.clear();
+  auto store = open_store(app_, ".data.dat");
+  ASSERT_FALSE(store.ok());
+  EXPECT_EQ(store.error(), "UnknownPath");
+  fake_->plugins.clear();
+  EXPECT_FALSE(open_store(app_, ".data.dat").ok());
+}
+
+TEST_F(StorePluginTest, ExitSavesEveryOpenStore) {
+  auto data = open_store(app_, ".data.dat");
+  auto settings = open_store(app_, ".settings.dat");
+  ASSERT_TRUE(data.ok() && settings.ok());
+  (*settings)->set("haptic_feedback", rapidjson::Value(true));
+  plugin_.on_exit();
+  EXPECT_EQ(read_whole_file(fake_->data_dir / ".data.dat"), "{}");
+  EXPECT_EQ(read_whole_file(fake_->data_dir / ".settings.dat"), "{\n  \"haptic_feedback\": true\n}");
+}
+
+TEST_F(StorePluginTest, BurstOfPageChangesGivesOneSave) {
+  std::string rid = call("load", R"({"path": ".account.dat"})");
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(call("set", R"({"rid": )" + rid + R"(, "key": "access_token", "value": "t)" + std::to_string(i) + "\"}"),
+              "null");
+    now_ += 500us;
+  }
+  auto store = open_store(app_, ".account.dat");
+  ASSERT_TRUE(store.ok());
+  EXPECT_EQ(plugin_.save_timer().run_due(), 0u);
+  now_ += 100ms;
+  EXPECT_EQ(plugin_.save_timer().run_due(), 1u);
+  EXPECT_EQ((*store)->save_count(), 1u);
+  EXPECT_EQ(read_whole_file(fake_->data_dir / ".account.dat"), "{\n  \"access_token\": \"t99\"\n}");
+}
+
+TEST_F(StorePluginTest, PageCommands) {
+  fs::create_directories(fake_->data_dir);
+  std::ofstream(fake_->data_dir / ".account.dat") << R"({"access_token": "abc"})";
+  const std::string rid = call("load", R"({"path": ".account.dat", "autoSave": true})");
+  ASSERT_EQ(rid, "1");
+  auto with_rid = [&](std::string_view rest) { return "{\"rid\": " + rid + (rest.empty() ? "" : ", ") + std::string(rest) + "}"; };
+
+  struct Step {
+    std::string command;
+    std::string args;  // after the rid
+    std::string answer;
+  };
+  const Step steps[] = {
+      {"get", R"("key": "access_token")", R"(["abc",true])"},
+      {"get", R"("key": "nothing")", "[null,false]"},
+      {"set", R"("key": "n", "value": {"a": [1, 2.5]})", "null"},
+      {"has", R"("key": "n")", "true"},
+      {"keys", "", R"(["access_token","n"])"},
+      {"values", "", R"(["abc",{"a":[1,2.5]}])"},
+      {"entries", "", R"([["access_token","abc"],["n",{"a":[1,2.5]}]])"},
+      {"length", "", "2"},
+      {"delete", R"("key": "access_token")", "true"},
+      {"delete", R"("key": "access_token")", "false"},
+      {"has", R"("key": "access_token")", "false"},
+      {"save", "", "null"},
+      {"clear", "", "null"},
+      {"length", "", "0"},
+      {"reload", "", "null"},
+      {"get", R"("key": "n")", R"([{"a":[1,2.5]},true])"},
+      {"reset", "", "null"},
+      {"entries", "", "[]"},
+  };
+  for (const auto& step : steps) EXPECT_EQ(call(step.command, with_rid(step.args)), step.answer) << step.command;
+  EXPECT_EQ(read_whole_file(fake_->data_dir / ".account.dat"), "{\n  \"n\": {\n    \"a\": [\n      1,\n      2.5\n    ]\n  }\n}");
+
+  // A second load gives another resource of the same store.
+  EXPECT_EQ(call("load", R"({"path": ".account.dat"})"), "2");
+  EXPECT_EQ(call("get_store", R"({"path": ".account.dat"})"), "3");
+  EXPECT_EQ(call("get_store", R"({"path": ".never-opened.dat"})"), "null");
+  EXPECT_FALSE(fs::exists(fake_->data_dir / ".never-opened.dat"));
+}
+
+TEST_F(StorePluginTest, PageCommandErrors) {
+  call("load", R"({"path": ".account.dat"})");
+  struct Case {
+    std::string command;
+    std::string args;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"get", R"({"rid": 99, "key": "k"})", R"(error: "resource id 99 is invalid")"},
+      {"get", R"({"key": "k"})", R"(error: "command get missing required key rid")"},
+      {"get", R"({"rid": 1})", R"(error: "command get missing required key key")"},
+      {"set", R"({"rid": 1, "key": "k"})", R"(error: "command set missing required key value")"},
+      {"get", R"({"rid": "1", "key": "k"})",
+       R"(error: "invalid args `rid` for command `get`: invalid type: string \"1\", expected u32")"},
+      {"has", R"({"rid": 1, "key": 5})",
+       R"(error: "invalid args `key` for command `has`: invalid type: integer `5`, expected a string")"},
+      {"load", "{}", R"(error: "command load missing required key path")"},
+      {"load", R"({"path": "/etc/passwd"})", R"(error: "store path not allowed: /etc/passwd")"},
+      {"load", R"({"path": "../../.bashrc"})", R"(error: "store path not allowed: ../../.bashrc")"},
+      {"load", R"({"path": ""})", R"(error: "store path not allowed: ")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(call(c.command, c.args), c.answer) << c.command << " " << c.args;
+
+  auto [invoke, answer] = testing::make_call("plugin:store|open_path");
+  EXPECT_FALSE(plugin_.handle("open_path", std::move(invoke)));
+}
+
+TEST_F(StorePluginTest, ChangesAreAnnouncedToThePage) {
+  const std::string rid = call("load", R"({"path": ".account.dat"})");
+  call("set", R"({"rid": 1, "key": "access_token", "value": "tok"})");
+  call("delete", R"({"rid": 1, "key": "access_token"})");
+  auto store = open_store(app_, ".account.dat");
+  (*store)->set("host", rapidjson::Value(1));
+  const std::string path = (fake_->data_dir / ".account.dat").string();
+  using Event = std::pair<std::string, std::string>;
+  EXPECT_EQ(fake_->events(),
+            (std::vector<Event>{
+                {"store://change", R"({"path":")" + path + R"(","resourceId":1,"key":"access_token","value":"tok","exists":true})"},
+                {"store://change", R"({"path":")" + path + R"(","resourceId":1,"key":"access_token","value":null,"exists":false})"},
+                {"store://change", R"({"path":")" + path + R"(","resourceId":null,"key":"host","value":1,"exists":true})"},
+            }));
+}
+
+TEST_F(StorePluginTest, FileWorkOfThePageRunsAsTasks) {
+  call("load", R"({"path": ".account.dat"})");
+  const int before = fake_->spawned();
+  call("set", R"({"rid": 1, "key": "k", "value": 1})");
+  call("get", R"({"rid": 1, "key": "k"})");
+  EXPECT_EQ(fake_->spawned(), before);
+  call("save", R"({"rid": 1})");
+  call("reload", R"({"rid": 1})");
+  EXPECT_EQ(fake_->spawned(), before + 2);
+}
+
+}  // namespace
+}  // namespace fw::plugins

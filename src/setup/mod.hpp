@@ -1,0 +1,23 @@
+#pragma once
+// The application's one-time preparation, run by the framework when its event loop starts: resolve and log
+// the local application data directory (the program stops when there is none), then prepare the stores.
+
+#include "framework/core/result.hpp"
+#include "framework/plugin/app_handle.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace brenlo_lib::setup {
+
+inline constexpr std::string_view kLogTarget = "brenlo_lib::setup";
+
+// Always succeeds when it returns. Without a local application data directory it writes
+// "Could not resolve app local data path.: <error>" to standard error and ends the process with status 101.
+fw::Result<void, std::string> setup_app(const fw::AppHandle& app);
+
+// The diagnostic form of a text: in double quotes, with backslashes, double quotes and control characters
+// escaped ("C:\\Users\\me").
+std::string debug_quoted(std::string_view text);
+
+}  // namespace brenlo_lib::setup

@@ -1,0 +1,151 @@
+#include "src/setup/mod.hpp"
+
+#include "framework/plugins/store/atomic_file.hpp"
+#include "framework/plugins/store/fake_app.hpp"
+#include "framework/plugins/store/store_plugin.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+namespace brenlo_lib::setup {
+namespace {
+
+namespace fs = std::filesystem;
+using fw::log::Level;
+using Line = fw::testing::LogCapture::Line;
+
+constexpr std::string_view kStoreTarget = "brenlo_lib::setup::store";
+
+class SetupAppTest : public ::testing::Test {
+ protected:
+  SetupAppTest() {
+    fake_->data_dir = tmp_.path() / "share" / "com.quorvane.app";
+    fake_->local_data_dir = fake_->data_dir;
+    fake_->plugins.emplace("store", &plugin_);
+    EXPECT_TRUE(plugin_.init(app_).ok());
+  }
+  ~SetupAppTest() override { fw::log::install(nullptr); }
+
+  fs::path file(std::string_view name) const { return fake_->data_dir / name; }
+  void write_file(std::string_view name, std::string_view text) const {
+    fs::create_directories(fake_->data_dir);
+    std::ofstream(file(name)) << text;
+  }
+  Line dir_line() const {
+    return {Level::Info, std::string(kLogTarget), "App local data dir: \"" + fake_->local_data_dir.string() + "\""};
+  }
+
+  fw::testing::TempDir tmp_;
+  std::shared_ptr<fw::testing::FakeApp> fake_ = std::make_shared<fw::testing::FakeApp>();
+  fw::AppHandle app_{fake_};
+  fw::plugins::StorePlugin plugin_;
+  std::shared_ptr<fw::testing::LogCapture> log_ = fw::testing::LogCapture::install();
+};
+
+TEST_F(SetupAppTest, FirstStart) {
+  ASSERT_TRUE(setup_app(app_).ok());
+  EXPECT_EQ(log_->lines(), (std::vector<Line>{dir_line(),
+                                              {Level::Info, std::string(kStoreTarget), "Set up default haptic feedback."},
+                                              {Level::Info, std::string(kStoreTarget), "Set up data store."}}));
+  // The automatic save writes the settings shortly after the change; the wait is not bounded here.
+  for (int i = 0; i < 1000 && !fs::exists(file(".settings.dat")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(fw::plugins::read_whole_file(file(".settings.dat")), "{\n  \"haptic_feedback\": true\n}");
+  EXPECT_FALSE(fs::exists(file(".data.dat")));
+  plugin_.on_exit();
+  EXPECT_EQ(fw::plugins::read_whole_file(file(".data.dat")), "{}");
+  EXPECT_EQ(fw::plugins::read_whole_file(file(".settings.dat")), "{\n  \"haptic_feedback\": true\n}");
+}
+
+TEST_F(SetupAppTest, LaterStartKeepsAnyStoredValue) {
+  for (std::string_view stored : {"false", "null", "\"yes\"", "0"}) {
+    SCOPED_TRACE(stored);
+    fw::testing::TempDir tmp;
+    auto fake = std::make_shared<fw::testing::FakeApp>();
+    fake->data_dir = fake->local_data_dir = tmp.path();
+    fw::plugins::StorePlugin plugin;
+    fake->plugins["store"] = &plugin;
+    std::ofstream(tmp.path() / ".settings.dat") << "{\"haptic_feedback\": " << stored << "}";
+    auto log = fw::testing::LogCapture::install();
+
+    ASSERT_TRUE(setup_app(fw::AppHandle(fake)).ok());
+    EXPECT_EQ(log->lines(), (std::vector<Line>{{Level::Info, std::string(kLogTarget),
+                                                "App local data dir: \"" + tmp.path().string() + "\""},
+                                               {Level::Info, std::string(kStoreTarget), "Set up data store."}}));
+    EXPECT_EQ(plugin.save_timer().pending(), 0u);  // nothing changed, nothing to save
+    plugin.on_exit();
+    EXPECT_EQ(fw::plugins::read_whole_file(tmp.path() / ".settings.dat"),
+              "{\n  \"haptic_feedback\": " + std::string(stored) + "\n}");
+  }
+}
+
+TEST_F(SetupAppTest, SettingsThatAreNotJsonAreReplaced) {
+  write_file(".settings.dat", "haptic_feedback=false");
+  ASSERT_TRUE(setup_app(app_).ok());
+  EXPECT_EQ(log_->lines().size(), 3u);
+  plugin_.on_exit();
+  EXPECT_EQ(fw::plugins::read_whole_file(file(".settings.dat")), "{\n  \"haptic_feedback\": true\n}");
+}
+
+TEST_F(SetupAppTest, DirectoryIsLoggedInItsDiagnosticForm) {
+  fake_->local_data_dir = tmp_.path() / "we\\ird \"dir\"" / "com.quorvane.app";
+  ASSERT_TRUE(setup_app(app_).ok());
+  ASSERT_FALSE(log_->lines().empty());
+  EXPECT_EQ(log_->lines()[0].message,
+            "App local data dir: \"" + tmp_.path().string() + "/we\\\\ird \\\"dir\\\"/com.quorvane.app\"");
+  EXPECT_FALSE(fs::exists(fake_->local_data_dir));  // logged only, never created
+}
+
+TEST(DebugQuoted, EscapesLikeADiagnosticString) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"/root/.local/share/com.quorvane.app", "\"/root/.local/share/com.quorvane.app\""},
+      {"C:\\Users\\me\\AppData\\Local\\com.quorvane.app", "\"C:\\\\Users\\\\me\\\\AppData\\\\Local\\\\com.quorvane.app\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"a\nb\tc\x01", "\"a\\nb\\tc\\u{1}\""},
+      {"dé", "\"dé\""},
+  };
+  for (const auto& [text, quoted] : cases) EXPECT_EQ(debug_quoted(text), quoted);
+}
+
+// An application whose store folder leaves a mark when anything asks for it.
+class MarkingApp : public fw::testing::FakeApp {
+ public:
+  explicit MarkingApp(fs::path mark) : mark_(std::move(mark)) {}
+  fw::Result<fs::path, std::string> app_data_dir() const override {
+    std::ofstream(mark_) << "store touched";
+    return FakeApp::app_data_dir();
+  }
+
+ private:
+  fs::path mark_;
+};
+
+class MarkingSink : public fw::log::Sink {
+ public:
+  explicit MarkingSink(fs::path mark) : mark_(std::move(mark)) {}
+  void write(const fw::log::Record&) override { std::ofstream(mark_) << "logged"; }
+
+ private:
+  fs::path mark_;
+};
+
+TEST(SetupAppDeathTest, NoLocalDataDirectoryEndsTheProgramBeforeAnyStore) {
+  fw::testing::TempDir tmp;
+  auto fake = std::make_shared<MarkingApp>(tmp.path() / "touched");
+  fake->data_dir = tmp.path();  // only the local directory is missing
+  fw::plugins::StorePlugin plugin;
+  fake->plugins["store"] = &plugin;
+  EXPECT_EXIT(
+      {
+        fw::log::install(std::make_shared<MarkingSink>(tmp.path() / "logged"));
+        (void)setup_app(fw::AppHandle(fake));
+      },
+      ::testing::ExitedWithCode(101), "Could not resolve app local data path\\.: UnknownPath");
+  EXPECT_FALSE(fs::exists(tmp.path() / "touched"));
+  EXPECT_FALSE(fs::exists(tmp.path() / "logged"));
+}
+
+}  // namespace
+}  // namespace brenlo_lib::setup

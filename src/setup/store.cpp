@@ -1,0 +1,24 @@
+#include "src/setup/store.hpp"
+
+#include "framework/log/log.hpp"
+#include "framework/plugins/store/store_plugin.hpp"
+
+namespace brenlo_lib::setup::store {
+
+void setup_stores(const fw::AppHandle& app) {
+  // The plug-in keeps both stores open; nothing here holds on to them.
+  if (auto settings = fw::plugins::open_store(app, ".settings.dat"); !settings) {
+    fw::log::error(kLogTarget, "Error setting up store: {}.", settings.error());
+  } else if (!(*settings)->get("haptic_feedback")) {
+    // A value of any type, false included, is left as it is.
+    fw::log::info(kLogTarget, "Set up default haptic feedback.");
+    (*settings)->set("haptic_feedback", rapidjson::Value(true));
+  }
+
+  if (auto data = fw::plugins::open_store(app, ".data.dat"); data)
+    fw::log::info(kLogTarget, "Set up data store.");
+  else
+    fw::log::error(kLogTarget, "Error setting up data store: {}.", data.error());
+}
+
+}  // namespace brenlo_lib::setup::store

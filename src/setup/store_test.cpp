@@ -1,0 +1,43 @@
+#include "src/setup/store.hpp"
+
+#include "framework/plugins/store/fake_app.hpp"
+#include "framework/plugins/store/store_plugin.hpp"
+
+#include <gtest/gtest.h>
+
+namespace brenlo_lib::setup::store {
+namespace {
+
+using fw::log::Level;
+using Line = fw::testing::LogCapture::Line;
+
+TEST(SetupStores, FailuresToOpenAreLoggedAndTheHookGoesOn) {
+  auto fake = std::make_shared<fw::testing::FakeApp>();  // no data directory
+  fw::plugins::StorePlugin plugin;
+  fake->plugins["store"] = &plugin;
+  auto log = fw::testing::LogCapture::install();
+  setup_stores(fw::AppHandle(fake));
+  fw::log::install(nullptr);
+  const std::string target(kLogTarget);
+  EXPECT_EQ(log->lines(), (std::vector<Line>{{Level::Error, target, "Error setting up store: UnknownPath."},
+                                             {Level::Error, target, "Error setting up data store: UnknownPath."}}));
+}
+
+TEST(SetupStores, OpensBothStoresInThePlugin) {
+  fw::testing::TempDir tmp;
+  auto fake = std::make_shared<fw::testing::FakeApp>();
+  fake->data_dir = tmp.path();
+  fw::plugins::StorePlugin plugin;
+  fake->plugins["store"] = &plugin;
+  fw::AppHandle app(fake);
+  setup_stores(app);
+  auto settings = fw::plugins::open_store(app, ".settings.dat");
+  ASSERT_TRUE(settings.ok());
+  EXPECT_EQ((*settings)->get_json("haptic_feedback"), "true");
+  EXPECT_FALSE(std::filesystem::exists(tmp.path() / ".data.dat"));
+  plugin.on_exit();
+  EXPECT_TRUE(std::filesystem::exists(tmp.path() / ".data.dat"));
+}
+
+}  // namespace
+}  // namespace brenlo_lib::setup::store
