@@ -1,0 +1,21 @@
+/// <reference types="vitest/config" />
+import { defineConfig } from "vite";
+import { assetSizes } from "./build/assetSizes";
+
+// The page builds into the repository's dist/ as exactly three files (index.html, one script, one
+// stylesheet) that the host embeds and serves from absolute "/assets/..." paths.
+export default defineConfig({
+  publicDir: false,
+  plugins: [assetSizes()],
+  server: { port: 1420, strictPort: true },
+  build: {
+    outDir: "../dist",
+    emptyOutDir: true,
+    modulePreload: { polyfill: false },
+    assetsInlineLimit: 0,
+  },
+  test: {
+    environment: "jsdom",
+    include: ["src/**/*.test.{ts,tsx}"],
+  },
+});
