@@ -1,6 +1,6 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from "vite";
-import { assetSizes } from "./build/assetSizes";
+import { assetSizes } from "./build/assetSizes.ts";
 
 // The page builds into the repository's dist/ as exactly three files (index.html, one script, one
 // stylesheet) that the host embeds and serves from absolute "/assets/..." paths.
