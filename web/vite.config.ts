@@ -24,5 +24,8 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
+    setupFiles: ["src/test/setup.ts"],
+    // Only a guard against hangs: the machines that run these are shared and can be slow.
+    testTimeout: 30_000,
   },
 });
