@@ -1,5 +1,6 @@
-// Build step that prints the brotli size (quality 11, as the host embeds them) of every script and
-// stylesheet the build wrote, against the page's size budget.
+// Build step that checks the output is the three files the host embeds (index.html, one script, one
+// stylesheet) and prints the brotli size (quality 11, as the host embeds them) of the script and the
+// stylesheet against the page's size budget.
 import { brotliCompressSync, constants } from "node:zlib";
 import type { Plugin } from "vite";
 
@@ -14,23 +15,37 @@ export function brotliSize(bytes: Uint8Array): number {
   }).length;
 }
 
+function isEmbeddedLayout(fileNames: string[]): boolean {
+  const count = (pattern: RegExp) => fileNames.filter((name) => pattern.test(name)).length;
+  return (
+    fileNames.length === 3 &&
+    count(/^index\.html$/) === 1 &&
+    count(/^assets\/index-[\w-]+\.js$/) === 1 &&
+    count(/^assets\/index-[\w-]+\.css$/) === 1
+  );
+}
+
 export function assetSizes(): Plugin {
   return {
     name: "quorvane-asset-sizes",
     apply: "build",
     writeBundle(_options, bundle) {
+      const fileNames = Object.keys(bundle);
+      if (!isEmbeddedLayout(fileNames)) {
+        this.error(`the build must write index.html, one script and one stylesheet; it wrote ${fileNames.join(", ")}`);
+      }
+      let overBudget = false;
       for (const [fileName, output] of Object.entries(bundle)) {
-        const extension = fileName.slice(fileName.lastIndexOf("."));
-        const budget = budgets[extension];
+        const budget = budgets[fileName.slice(fileName.lastIndexOf("."))];
         if (budget === undefined) continue;
         const raw = output.type === "chunk" ? Buffer.from(output.code) : Buffer.from(output.source);
         const compressed = brotliSize(raw);
-        const verdict = compressed <= budget ? "within" : "OVER";
+        overBudget ||= compressed > budget;
         console.log(
-          `brotli ${fileName}: ${compressed} bytes (raw ${raw.length}; ${verdict} the budget of ${budget})`,
+          `brotli ${fileName}: ${compressed} bytes (raw ${raw.length}; budget ${budget}${compressed > budget ? ", OVER" : ""})`,
         );
-        if (compressed > budget) process.exitCode = 1;
       }
+      if (overBudget) this.error("the page's assets are over their brotli size budget");
     },
   };
 }
