@@ -1,0 +1,78 @@
+import { act, fireEvent, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { installFakeHost, removeFakeHost, type FakeHost } from "../test/fakeHost";
+import { renderInLanguage } from "../test/renderPage";
+import { App } from "./App";
+
+let host: FakeHost;
+beforeEach(() => {
+  host = installFakeHost();
+});
+afterEach(removeFakeHost);
+
+const tabLink = (name: string) => screen.getByRole("link", { name });
+const activeTabs = () =>
+  ["Pekerjaan", "Tanya AI", "Profil"].filter((name) => tabLink(name).className.includes("text-brand-green font-semibold"));
+
+describe("App", () => {
+  it("shows the bars in Indonesian with the Jobs tab active at the start", () => {
+    const { container } = renderInLanguage(<App />);
+    expect(screen.getByText("Quorvane").className).toBe("text-2xl font-bold tracking-wide");
+    expect(activeTabs()).toEqual(["Pekerjaan"]);
+    expect(tabLink("Tanya AI").className).toContain("text-gray-500 hover:text-brand-green");
+    expect(tabLink("Pekerjaan").getAttribute("href")).toBe("/");
+    expect(tabLink("Tanya AI").getAttribute("href")).toBe("/whats-for");
+    expect(tabLink("Profil").getAttribute("href")).toBe("/profile");
+    expect(tabLink("Profil").style.minWidth).toBe("60px");
+    expect(tabLink("Profil").querySelector("svg")!.getAttribute("width")).toBe("24");
+    expect(container.querySelector('[aria-hidden="true"].h-20')).toBeTruthy();
+    expect(container.querySelector("main > .fade-in")).toBeTruthy();
+  });
+
+  it.each([
+    ["/profile", ["Profil"]],
+    ["/whats-for", ["Tanya AI"]],
+    ["/whats-for/", []],
+    ["/WHATS-FOR", []],
+  ])("on %s marks %j active", (path, active) => {
+    renderInLanguage(<App />, "id", path);
+    expect(activeTabs()).toEqual(active);
+  });
+
+  it("shows the assistant page on its path written with a trailing slash or capitals", () => {
+    renderInLanguage(<App />, "id", "/WHATS-FOR/");
+    expect(screen.getByText("Asisten Pencarian Kerja")).toBeTruthy();
+  });
+
+  it("shows both bars and an empty main area on a path that names no page", () => {
+    const { container } = renderInLanguage(<App />, "id", "/nowhere");
+    expect(activeTabs()).toEqual([]);
+    expect(container.querySelector("main")!.childElementCount).toBe(0);
+    expect(container.querySelector("nav")).toBeTruthy();
+  });
+
+  it("makes the haptic call on every tab click and moves the active mark", async () => {
+    renderInLanguage(<App />);
+    await act(async () => {
+      fireEvent.click(tabLink("Profil"));
+    });
+    expect(activeTabs()).toEqual(["Profil"]);
+    await act(async () => {
+      fireEvent.click(tabLink("Profil"));
+    });
+    expect(host.calls).toEqual([
+      { cmd: "plugin:haptics|selection_feedback", args: {} },
+      { cmd: "plugin:haptics|selection_feedback", args: {} },
+    ]);
+  });
+
+  it("navigates at once, without waiting for the haptic call", async () => {
+    host.on("plugin:haptics|selection_feedback", () => new Promise(() => {}));
+    renderInLanguage(<App />);
+    await act(async () => {
+      fireEvent.click(tabLink("Tanya AI"));
+    });
+    expect(activeTabs()).toEqual(["Tanya AI"]);
+    expect(screen.getByText("Asisten Pencarian Kerja")).toBeTruthy();
+  });
+});
