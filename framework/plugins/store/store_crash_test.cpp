@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -29,8 +28,8 @@ using fw::plugins::Store;
   auto store = Store::open(path);
   std::mt19937 random(static_cast<unsigned>(::getpid()));
   rapidjson::Document value;
-  for (unsigned i = 0;; ++i) {
-    std::string text(1000 + random() % 200000, static_cast<char>('a' + i % 26));
+  for (unsigned i = 1;; ++i) {
+    std::string text(1000 + random() % 64000, static_cast<char>('a' + i % 26));
     value.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), value.GetAllocator());
     store->set("access_token", value);
     value.SetUint(i);
@@ -45,26 +44,28 @@ int main(int argc, char** argv) {
   const int kills = argc > 1 ? std::atoi(argv[1]) : 200;
   fw::testing::TempDir tmp;
   const auto path = tmp.path() / ".account.dat";
-  {
+  // Each writer starts from a file whose "n" is 0, so a later "n" shows that it had replaced the file.
+  auto reset = [&] {
     auto store = Store::open(path);
     store->set("n", rapidjson::Value(0));
-    if (!store->save().ok()) {
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
-      return 1;
-    }
-  }
+    return store->save().ok();
+  };
 
   std::mt19937 random(std::random_device{}());
   int intact = 0;
-  std::set<std::string> versions;
+  int after_a_save = 0;  // kills that came after the child had replaced the file at least once
   for (int k = 0; k < kills; ++k) {
+    if (!reset()) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
     pid_t child = ::fork();
     if (child < 0) {
       std::perror("fork");
       return 1;
     }
     if (child == 0) write_forever(path);
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
       continue;
     }
     ++intact;
-    versions.insert(entries->at("n"));
+    if (entries->at("n") != "0") ++after_a_save;
   }
 
   // A save killed midway leaves its temporary file; the store file itself is never touched by it.
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
   for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
     if (entry.path() != path) ++leftovers;
 
-  std::printf("store crash test: %d kills, store file intact after %d, %zu different saved versions seen, "
-              "%d temporary files left by interrupted saves\n",
-              kills, intact, versions.size(), leftovers);
+  std::printf("store crash test: %d kills, store file intact after %d (%d of them after the writer had replaced "
+              "the file), %d temporary files left by interrupted saves\n",
+              kills, intact, after_a_save, leftovers);
   return intact == kills ? 0 : 1;
 }

@@ -1,0 +1,11 @@
+#pragma once
+// The opener's page script: a document-level click listener that sends links meant for a new window, of
+// the schemes http:, https:, mailto: and tel:, to "plugin:opener|open_url" (source: link_click.js).
+
+#include <string_view>
+
+namespace fw::plugins {
+
+std::string_view link_click_script();
+
+}  // namespace fw::plugins

@@ -1,0 +1,81 @@
+#include "framework/plugins/opener/opener_plugin.hpp"
+
+#include "framework/plugin/command_args.hpp"
+#include "framework/plugins/opener/file_url.hpp"
+#include "framework/plugins/opener/link_click_script.hpp"
+#include "framework/plugins/opener/url_scope.hpp"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+#include <vector>
+
+namespace fw::plugins {
+
+OpenerPlugin::OpenerPlugin(bool open_links_on_click) : open_links_on_click_(open_links_on_click) {}
+
+Result<void, std::string> OpenerPlugin::init(const AppHandle& app) {
+  app_ = app;
+  return {};
+}
+
+std::string OpenerPlugin::page_script() const {
+  return open_links_on_click_ ? std::string(link_click_script()) : std::string();
+}
+
+bool OpenerPlugin::handle(std::string_view command, Invoke&& call) {
+  if (command == "open_url") open_url(std::move(call));
+  else if (command == "reveal_item_in_dir") reveal_item_in_dir(std::move(call));
+  else return false;
+  return true;
+}
+
+// open_url {url, with?}: only addresses of the plug-in's scope, only with the default handler.
+void OpenerPlugin::open_url(Invoke&& call) {
+  CommandArgs args("open_url", call);
+  auto url = args.string("url");
+  if (!url) return call.responder.reject_text(url.error());
+  if (!url_in_scope(*url, call.scope_urls)) return call.responder.reject_text("Not allowed to open url " + *url);
+  if (args.optional("with"))
+    return call.responder.reject_text("Opening an address with a named program is not supported");
+  app_->spawn([app = app_, url = std::move(*url), responder = call.responder]() mutable {
+    auto opened = app->open_with_default_handler(url);
+    if (opened) responder.resolve("null"); else responder.reject_text(opened.error());
+  });
+}
+
+// reveal_item_in_dir {paths: [..]} or {path}: opens the folder of each existing item.
+void OpenerPlugin::reveal_item_in_dir(Invoke&& call) {
+  CommandArgs args("reveal_item_in_dir", call);
+  std::vector<std::string> paths;
+  if (const auto* many = args.optional("paths")) {
+    if (!many->IsArray()) return call.responder.reject_text(args.wrong_type("paths", *many, "a sequence"));
+    for (const auto& item : many->GetArray()) {
+      if (!item.IsString()) return call.responder.reject_text(args.wrong_type("paths", item, "a string"));
+      paths.emplace_back(item.GetString(), item.GetStringLength());
+    }
+  } else {
+    auto one = args.string("path");
+    if (!one) return call.responder.reject_text(one.error());
+    paths.push_back(std::move(*one));
+  }
+
+  app_->spawn([app = app_, paths = std::move(paths), responder = call.responder]() mutable {
+    std::set<std::filesystem::path> folders;
+    for (const auto& path : paths) {
+      std::error_code ec;
+      auto item = std::filesystem::canonical(path, ec);
+      if (ec) return responder.reject_text(fmt::format("cannot reveal {}: {}", path, ec.message()));
+      folders.insert(item.has_relative_path() ? item.parent_path() : item);
+    }
+    for (const auto& folder : folders) {
+      auto opened = app->open_with_default_handler(file_url(folder));
+      if (!opened) return responder.reject_text(opened.error());
+    }
+    responder.resolve("null");
+  });
+}
+
+}  // namespace fw::plugins
