@@ -11,7 +11,7 @@ packages=(
   clang
   xvfb xauth webkit2gtk-driver
   chromium xdg-utils
-  imagemagick
+  imagemagick fonts-noto-color-emoji
 )
 missing=()
 for p in "${packages[@]}"; do
