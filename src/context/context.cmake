@@ -1,0 +1,27 @@
+# The application context: configuration, package information, embedded page, window icon, permissions.
+set(context_dir ${CMAKE_CURRENT_LIST_DIR})
+
+quorvane_acl_table(quorvane_acl quorvane::acl_table ${PROJECT_SOURCE_DIR}/permissions)
+
+# The window icon's pixels, decoded from the PNG at build time.
+find_program(IMAGEMAGICK NAMES convert magick REQUIRED)
+set(icon_png ${PROJECT_SOURCE_DIR}/icons/32x32.png)
+set(icon_rgba ${CMAKE_CURRENT_BINARY_DIR}/window_icon.rgba)
+set(icon_source ${CMAKE_CURRENT_BINARY_DIR}/window_icon.cpp)
+add_custom_command(
+  OUTPUT ${icon_source}
+  COMMAND ${IMAGEMAGICK} ${icon_png} -depth 8 rgba:${icon_rgba}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${icon_rgba} -DOUTPUT=${icon_source} -DSIZE=4096 -P ${context_dir}/embed_icon.cmake
+  DEPENDS ${icon_png} ${context_dir}/embed_icon.cmake
+  COMMENT "Decoding the window icon"
+  VERBATIM)
+
+add_library(quorvane_context STATIC ${context_dir}/generated_context.cpp ${icon_source})
+target_link_libraries(quorvane_context PUBLIC fw_context fw_embedded_assets quorvane_acl)
+
+if(QUORVANE_TESTS)
+  add_executable(quorvane_context_test ${context_dir}/generated_context_test.cpp ${context_dir}/acl_table_test.cpp)
+  target_link_libraries(quorvane_context_test PRIVATE quorvane_context GTest::gtest_main)
+  target_compile_definitions(quorvane_context_test PRIVATE REPO_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(quorvane_context_test)
+endif()
