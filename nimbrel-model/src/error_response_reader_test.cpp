@@ -62,6 +62,7 @@ TEST(ReadErrorResponse, SyntaxAndTrailingErrorsCarryPositions) {
       {"<html>Bad Gateway</html>", "Invalid value at line 1 column 1"},
       {R"({"error_code":7,"message":"m")", "Missing a comma or '}' after an object member at line 1 column 29"},
       {"", "The document is empty at line 1 column 0"},
+      {R"({"error_code":2,"message":"\udc00"})", "lone surrogate in hex escape at line 1 column 34"},
       {"{\"error_code\":2,\"message\":\"m\"}\nx", "trailing characters at line 2 column 1"},
   };
   for (const Case& c : cases) {

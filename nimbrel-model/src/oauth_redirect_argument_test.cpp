@@ -55,6 +55,7 @@ TEST(ReadOauthRedirectArgument, ErrorsWithoutPositions) {
       {R"("4/0Ab")", "invalid type: string \"4/0Ab\", expected struct OauthRedirect"},
       {R"(null)", "invalid type: null, expected struct OauthRedirect"},
       {R"(7)", "invalid type: integer `7`, expected struct OauthRedirect"},
+      {R"({"code":"\udc00","authuser":0,"prompt":"p"})", "lone surrogate in hex escape"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);

@@ -20,6 +20,7 @@ TEST(ReadOauthRedirectQuery, DecodesTheFourKeys) {
       {"authuser=-2147483648&prompt=p", {std::nullopt, std::nullopt, -2147483648, "p"}},
       {"&&authuser=0&&prompt=a%2&x", {std::nullopt, std::nullopt, 0, "a%2"}},  // a bad escape stays as it is
       {"Code=ignored&code=%C3%A9t%C3%A9&authuser=0&prompt=p", {"\xC3\xA9t\xC3\xA9", std::nullopt, 0, "p"}},
+      {"authuser=0&prompt=%F0%9F%94%91", {std::nullopt, std::nullopt, 0, "\xF0\x9F\x94\x91"}},
       {"code%5Bx%5D=ignored&authuser=0&prompt=p", {std::nullopt, std::nullopt, 0, "p"}},
       {"x=1&x=2&authuser=0&prompt=p", {std::nullopt, std::nullopt, 0, "p"}},  // repeated other keys are ignored
   };
@@ -54,6 +55,9 @@ TEST(ReadOauthRedirectQuery, Errors) {
       {"authuser[]=0&prompt=x", "invalid type: map, expected i32"},
       {"authuser=0&prompt=%FF", "invalid UTF-8 in query string"},
       {"other=%C3&authuser=0&prompt=x", "invalid UTF-8 in query string"},
+      {"authuser=0&prompt=%C0%AF", "invalid UTF-8 in query string"},       // overlong "/"
+      {"authuser=0&prompt=%ED%A0%80", "invalid UTF-8 in query string"},    // a surrogate
+      {"authuser=0&prompt=%F4%90%80%80", "invalid UTF-8 in query string"}, // beyond U+10FFFF
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);

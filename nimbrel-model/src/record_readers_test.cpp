@@ -71,6 +71,10 @@ TEST(ReadUserInfo, ErrorsNameTheFaultAndItsPosition) {
       {R"({"id":"1",)", "Missing a name for object member at line 1 column 10"},
       {R"({"id" "1"})", "Missing a colon after a name of object member at line 1 column 7"},
       {"{\"id\":\"\xFF\"}", "Invalid encoding in string at line 1 column 8"},
+      // An escape of half a surrogate pair would decode to bytes that are no UTF-8.
+      {R"({"id":"\udc00"})", "lone surrogate in hex escape at line 1 column 14"},
+      {R"({"x\udfff":1})", "lone surrogate in hex escape at line 1 column 10"},
+      {R"({"x":{"y":["\udc00"]}})", "lone surrogate in hex escape at line 1 column 19"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -78,6 +82,12 @@ TEST(ReadUserInfo, ErrorsNameTheFaultAndItsPosition) {
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error(), c.error);
   }
+}
+
+TEST(ReadUserInfo, SurrogatePairEscapesDecodeToUtf8) {
+  auto read = read_user_info(R"(["1","a@b.c",true,"Key \ud83d\udd11","G","F","p"])");
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read->name, "Key \xF0\x9F\x94\x91");
 }
 
 TEST(ReadUserInfo, DeepNestingInASkippedMemberIsNoProblem) {
