@@ -66,10 +66,13 @@ std::string prepare(Transfer& transfer) {
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect_body);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
   if (transfer.options.trust) {
-    // libcurl would read the whole system bundle again for every connection: it loads nothing, and the
-    // connection verifies against the store built once for the process.
+    // libcurl (with its default CA path) would read the whole system bundle again for every connection.
+    // Instead it loads nothing and the connection verifies against the store built once for the process.
+    // libcurl's own CA cache stays off: this version fills and caches the TLS context's store after the
+    // callback has run, and would then hand one transfer's store to the next.
     curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, install_trust_store);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, const_cast<TrustStore*>(transfer.options.trust.get()));
   }

@@ -15,6 +15,9 @@ namespace {
 
 fw::Result<void, std::string> fill(X509_STORE* store, const std::string& extra_pem_file) {
   X509_STORE_set_default_paths(store);  // the system's bundle (SSL_CERT_FILE / SSL_CERT_DIR if set)
+  // The verification flags libcurl sets on the store of each connection, set here once: its later
+  // setting of them then changes nothing in a store that several threads share.
+  X509_STORE_set_flags(store, X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN);
   ERR_clear_error();
   if (extra_pem_file.empty()) return {};
   std::FILE* file = std::fopen(extra_pem_file.c_str(), "rb");
