@@ -1,8 +1,10 @@
 // The reader of ErrorResponse: the first JSON value is read whole (syntax errors win), then matched
 // against the one variant, whose own errors are not reported.
 
+#include "nimbrel-model/src/json_describe.hpp"
 #include "nimbrel-model/src/json_position.hpp"
 #include "nimbrel-model/src/records.hpp"
+#include "nimbrel-model/src/utf8.hpp"
 
 #include <limits>
 #include <optional>
@@ -16,6 +18,10 @@ constexpr std::string_view kNoVariant = "data did not match any variant of untag
 // error code) and one "message" (a string) among any other members.
 class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, VariantHandler> {
  public:
+  VariantHandler(std::string_view text, const TextStream& stream) : text_(text), stream_(stream) {}
+
+  // A string that the JSON reader let through but that is no UTF-8 (a lone surrogate escape).
+  const std::optional<std::string>& error() const { return error_; }
   bool matched() const { return fits_ && code_ && message_; }
   ErrorResponse take() { return ErrorResponse{*code_, std::move(*message_)}; }
 
@@ -31,6 +37,7 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
     return true;
   }
   bool String(const char* s, rapidjson::SizeType n, bool) {
+    if (!is_valid_utf8({s, n})) return refuse_string();
     if (depth_ == 1 && pending_ == Member::Message) message_ = std::string(s, n);
     scalar();
     return true;
@@ -40,8 +47,9 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
   bool EndObject(rapidjson::SizeType) { return end(); }
   bool EndArray(rapidjson::SizeType) { return end(); }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
-    if (depth_ != 1) return true;
     const std::string_view key(s, n);
+    if (!is_valid_utf8(key)) return refuse_string();
+    if (depth_ != 1) return true;
     pending_ = Member::Other;
     if (key == "error_code") {
       if (seen_code_) fits_ = false;
@@ -57,6 +65,11 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
 
  private:
   enum class Member { Other, Code, Message };
+
+  bool refuse_string() {
+    error_ = std::string(kLoneSurrogate) + position_suffix(text_, stream_.Tell());
+    return false;
+  }
 
   bool integer(std::int64_t v) {
     if (depth_ == 1 && pending_ == Member::Code && v >= std::numeric_limits<std::int32_t>::min() &&
@@ -85,6 +98,9 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
     return true;
   }
 
+  std::string_view text_;
+  const TextStream& stream_;
+  std::optional<std::string> error_;
   int depth_ = 0;
   bool fits_ = true;
   bool seen_code_ = false;
@@ -98,9 +114,10 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
 
 fw::Result<ErrorResponse, std::string> read_error_response(std::string_view json) {
   TextStream stream(json);
-  VariantHandler handler;
+  VariantHandler handler(json, stream);
   rapidjson::Reader reader;
   const rapidjson::ParseResult result = reader.Parse<kRecordParseFlags>(stream, handler);
+  if (handler.error()) return fw::err(*handler.error());
   if (result.IsError()) return fw::err(syntax_error_text(json, result));
   if (!handler.matched()) return fw::err(std::string(kNoVariant));
   if (auto trailing = check_trailing(json, stream.Tell()); !trailing) return fw::err(trailing.error());

@@ -37,9 +37,9 @@ std::string position_suffix(std::string_view text, std::size_t consumed);
 
 // How rapidjson is driven for every record text: no recursion (so deep nesting cannot exhaust the stack),
 // strict UTF-8 in strings, and stopping after the first value so the rest can be checked by the caller.
+// (Not its full-precision number mode: it calls clz(0) on long zero fractions such as "0.000…0".)
 inline constexpr unsigned kRecordParseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseValidateEncodingFlag |
-    rapidjson::kParseFullPrecisionFlag;
+    rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseValidateEncodingFlag;
 
 // The text of a rapidjson syntax error, with its position (the offending byte included).
 std::string syntax_error_text(std::string_view text, const rapidjson::ParseResult& result);

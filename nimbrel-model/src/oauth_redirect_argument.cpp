@@ -3,6 +3,7 @@
 
 #include "nimbrel-model/src/json_describe.hpp"
 #include "nimbrel-model/src/records.hpp"
+#include "nimbrel-model/src/utf8.hpp"
 
 #include <array>
 
@@ -14,15 +15,18 @@ constexpr std::string_view kLengthText = "struct OauthRedirect with 4 elements";
 constexpr std::string_view kFewerElements = "fewer elements in array";
 constexpr std::array<std::string_view, 4> kFields{"code", "scope", "authuser", "prompt"};
 
-fw::Result<std::optional<std::string>, std::string> optional_string(const rapidjson::Value& v) {
-  if (v.IsNull()) return std::optional<std::string>();
-  if (v.IsString()) return std::optional<std::string>(std::string(v.GetString(), v.GetStringLength()));
-  return fw::err(invalid_type(describe(v), "a string"));
+fw::Result<std::string, std::string> required_string(const rapidjson::Value& v) {
+  if (!v.IsString()) return fw::err(invalid_type(describe(v), "a string"));
+  std::string text(v.GetString(), v.GetStringLength());
+  if (!is_valid_utf8(text)) return fw::err(std::string(kLoneSurrogate));
+  return text;
 }
 
-fw::Result<std::string, std::string> required_string(const rapidjson::Value& v) {
-  if (v.IsString()) return std::string(v.GetString(), v.GetStringLength());
-  return fw::err(invalid_type(describe(v), "a string"));
+fw::Result<std::optional<std::string>, std::string> optional_string(const rapidjson::Value& v) {
+  if (v.IsNull()) return std::optional<std::string>();
+  auto text = required_string(v);
+  if (!text) return fw::err(std::move(text).error());
+  return std::optional<std::string>(std::move(*text));
 }
 
 // Puts the value of field `index` into the record.

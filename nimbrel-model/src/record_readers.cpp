@@ -5,6 +5,7 @@
 #include "nimbrel-model/src/json_describe.hpp"
 #include "nimbrel-model/src/json_position.hpp"
 #include "nimbrel-model/src/records.hpp"
+#include "nimbrel-model/src/utf8.hpp"
 
 #include <array>
 #include <limits>
@@ -48,24 +49,27 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   const std::optional<std::string>& error() const { return error_; }
   std::vector<std::optional<Slot>>& slots() { return slots_; }
 
-  bool Null() { return value({Slot{}, describe_null()}); }
-  bool Bool(bool b) { return value({Slot{b}, describe_bool(b)}); }
-  bool Int(int i) { return integer(i, describe_integer(i)); }
-  bool Uint(unsigned u) { return integer(u, describe_unsigned(u)); }
-  bool Int64(std::int64_t i) { return integer(i, describe_integer(i)); }
-  bool Uint64(std::uint64_t u) { return value({std::nullopt, describe_unsigned(u), true}); }
-  bool Double(double d) { return value({std::nullopt, describe_float(d)}); }
+  bool Null() { return value({Slot{}, Raw{}}); }
+  bool Bool(bool b) { return value({Slot{b}, Raw{b}}); }
+  bool Int(int i) { return integer(i); }
+  bool Uint(unsigned u) { return integer(u); }
+  bool Int64(std::int64_t i) { return integer(i); }
+  bool Uint64(std::uint64_t u) { return value({std::nullopt, Raw{u}, true}); }
+  bool Double(double d) { return value({std::nullopt, Raw{d}}); }
   bool String(const char* s, rapidjson::SizeType n, bool) {
-    return value({Slot{std::string(s, n)}, describe_string({s, n})});
+    if (!is_valid_utf8({s, n})) return fail(std::string(kLoneSurrogate));
+    return value({Slot{std::string(s, n)}, Raw{std::string_view(s, n)}});
   }
-  bool StartObject() { return start(describe_map(), true); }
-  bool StartArray() { return start(describe_sequence(), false); }
-  bool EndObject(rapidjson::SizeType) { return end(); }
-  bool EndArray(rapidjson::SizeType) { return end(); }
+  // The reader announces a bracket before it takes it from the stream.
+  bool StartObject() { return at_bracket([&] { return start(Container::Map); }); }
+  bool StartArray() { return at_bracket([&] { return start(Container::Sequence); }); }
+  bool EndObject(rapidjson::SizeType) { return at_bracket([&] { return end(); }); }
+  bool EndArray(rapidjson::SizeType) { return at_bracket([&] { return end(); }); }
 
   bool Key(const char* s, rapidjson::SizeType n, bool) {
-    if (skip_depth_ > 0) return true;
     const std::string_view key(s, n);
+    if (!is_valid_utf8(key)) return fail(std::string(kLoneSurrogate));
+    if (skip_depth_ > 0) return true;
     pending_ = kNoField;
     for (std::size_t i = 0; i < shape_.fields.size(); ++i) {
       if (shape_.fields[i].name != key) continue;
@@ -79,29 +83,54 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   static constexpr int kNoField = -1;
   enum class Mode { Root, Object, Array, Done };
 
-  // A value as an event delivered it: what a field could take of it (nothing for a fraction, an integer
-  // beyond the signed 32-bit range or a container) and its description for an error text.
+  enum class Container { Map, Sequence };
+  // A value as its event delivered it; described only when it goes into an error text.
+  using Raw = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string_view, Container>;
+
+  // What a field could take of a value (nothing for a fraction, an integer beyond the signed 32-bit range or
+  // a container), and the value itself.
   struct Found {
     std::optional<Slot> slot;
-    std::string description;
+    Raw raw;
     bool integer_out_of_range = false;
   };
 
+  static std::string describe_raw(const Raw& raw) {
+    struct {
+      std::string operator()(std::monostate) const { return describe_null(); }
+      std::string operator()(bool b) const { return describe_bool(b); }
+      std::string operator()(std::int64_t i) const { return describe_integer(i); }
+      std::string operator()(std::uint64_t u) const { return describe_unsigned(u); }
+      std::string operator()(double d) const { return describe_float(d); }
+      std::string operator()(std::string_view s) const { return describe_string(s); }
+      std::string operator()(Container c) const { return c == Container::Map ? describe_map() : describe_sequence(); }
+    } describer;
+    return std::visit(describer, raw);
+  }
+
   bool fail(std::string text) {
-    error_ = std::move(text) + position_suffix(text_, stream_.Tell());
+    error_ = std::move(text) + position_suffix(text_, stream_.Tell() + (bracket_ ? 1 : 0));
     return false;
   }
 
-  bool integer(std::int64_t v, std::string description) {
+  template <class F>
+  bool at_bracket(F&& event) {
+    bracket_ = true;
+    const bool go_on = event();
+    bracket_ = false;
+    return go_on;
+  }
+
+  bool integer(std::int64_t v) {
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-      return value({std::nullopt, std::move(description), true});
-    return value({Slot{static_cast<std::int32_t>(v)}, std::move(description)});
+      return value({std::nullopt, Raw{v}, true});
+    return value({Slot{static_cast<std::int32_t>(v)}, Raw{v}});
   }
 
   // A whole value at the record's level (a scalar, or the start of a container that is not skipped).
   bool value(Found found) {
     if (skip_depth_ > 0) return true;
-    if (mode_ == Mode::Root) return fail(invalid_type(found.description, shape_.expecting));
+    if (mode_ == Mode::Root) return fail(invalid_type(describe_raw(found.raw), shape_.expecting));
     if (mode_ == Mode::Object && pending_ == kNoField) return true;  // a member that is no field
     if (mode_ == Mode::Array && next_ >= shape_.fields.size()) return fail("trailing characters");
     const std::size_t index = mode_ == Mode::Object ? static_cast<std::size_t>(pending_) : next_;
@@ -112,8 +141,8 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
       pending_ = kNoField;
       return true;
     }
-    if (found.integer_out_of_range && kind == Kind::I32) return fail(invalid_value(found.description, "i32"));
-    return fail(invalid_type(found.description, expectation(kind)));
+    if (found.integer_out_of_range && kind == Kind::I32) return fail(invalid_value(describe_raw(found.raw), "i32"));
+    return fail(invalid_type(describe_raw(found.raw), expectation(kind)));
   }
 
   static bool fits(Kind kind, const Slot& slot) {
@@ -127,20 +156,20 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
     return false;
   }
 
-  bool start(std::string description, bool object) {
+  bool start(Container container) {
     if (skip_depth_ > 0) {
       ++skip_depth_;
       return true;
     }
     if (mode_ == Mode::Root) {
-      mode_ = object ? Mode::Object : Mode::Array;
+      mode_ = container == Container::Map ? Mode::Object : Mode::Array;
       return true;
     }
     if (mode_ == Mode::Object && pending_ == kNoField) {
       skip_depth_ = 1;  // the value of a member that is no field is skipped whole
       return true;
     }
-    return value({std::nullopt, std::move(description)});
+    return value({std::nullopt, Raw{container}});
   }
 
   bool end() {
@@ -165,6 +194,7 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   int pending_ = kNoField;
   std::size_t next_ = 0;
   int skip_depth_ = 0;
+  bool bracket_ = false;
   std::optional<std::string> error_;
 };
 

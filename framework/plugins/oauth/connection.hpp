@@ -1,0 +1,40 @@
+#pragma once
+// What the loopback redirect listener does with the bytes of one connection: a stop request, a reported
+// redirect URL (the "Full-Url" header sent by the completion page's script), or the completion page.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace fw::plugins::oauth {
+
+// The log target of the listener.
+inline constexpr std::string_view kListenerTarget = "fw::plugins::oauth";
+
+// One read of at most this many bytes per connection.
+inline constexpr std::size_t kReadBufferSize = 4048;
+
+struct ConnectionOutcome {
+  enum class Kind {
+    Nothing,  // keep accepting (after the reply, if any)
+    Stop,     // a stop request: the listener ends
+    Report,   // `url` was reported: the listener hands it on
+  };
+  Kind kind = Kind::Nothing;
+  std::string url;    // for Report
+  std::string reply;  // the bytes to write back before closing; empty for none
+};
+
+// The script inserted after "<head>": it reports the page's own address on "/cb" in "Full-Url".
+std::string callback_script(std::string_view host, std::uint16_t port);
+
+// The full reply to a plain request: status line, Content-Length and the page with the script after every
+// "<head>".
+std::string page_reply(std::string_view page, std::string_view host, std::uint16_t port);
+
+// Decides about the bytes read from one connection (the whole cleared buffer, zeros after what was read).
+ConnectionOutcome handle_request(std::span<const char> buffer, std::uint16_t port, std::string_view page);
+
+}  // namespace fw::plugins::oauth

@@ -1,0 +1,38 @@
+#pragma once
+// The loopback OAuth redirect listener: binds 127.0.0.1 on the first free port of a list and serves the
+// completion page on its own thread until the page reports the redirect URL or a stop request arrives.
+
+#include "framework/core/result.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fw::plugins::oauth {
+
+// What the handler tells the listener about a reported URL.
+enum class Verdict {
+  Accepted,       // the redirect was taken (or could not be used): the listener ends
+  KeepListening,  // the redirect is not the one awaited: the listener goes on waiting
+};
+
+// Called on the listener thread with a non-empty reported URL and the listener's port.
+using RedirectHandler = std::function<Verdict(const std::string& url, std::uint16_t port)>;
+
+struct ListenerConfig {
+  std::vector<std::uint16_t> ports;  // tried in order
+  std::string page;                  // served for every plain request; the script goes after each "<head>"
+};
+
+// Binds, starts the listener thread and returns the bound port. When no port can be bound, fails with the
+// last bind error's text (e.g. "Address already in use (os error 98)"); no thread is started then.
+Result<std::uint16_t, std::string> start(ListenerConfig config, RedirectHandler handler);
+
+// Stops the listener on `port` by sending it the stop bytes 1, 3, 3, 7.
+Result<void, std::string> cancel(std::uint16_t port);
+
+// "<strerror text> (os error <n>)"
+std::string os_error_text(int error_number);
+
+}  // namespace fw::plugins::oauth

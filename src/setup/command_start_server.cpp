@@ -1,0 +1,158 @@
+#include "src/setup/command_start_server.hpp"
+
+#include "framework/log/log.hpp"
+#include "nimbrel-model/src/form_decode.hpp"
+#include "nimbrel-model/src/records.hpp"
+#include "nimbrel-model/src/redact.hpp"
+#include "nimbrel-model/src/utf8.hpp"
+#include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvane::setup {
+namespace {
+
+using fw::plugins::oauth::Verdict;
+
+constexpr std::string_view kCompletionPage = R"page(
+<html>
+  <head>
+    <title>Done!</title>
+    <style>
+      body {
+        font-family: sans-serif;
+        text-align: center;
+        padding: 50px;
+      }
+      h1 {
+        color: #333;
+      }
+      p {
+        font-size: 20px;
+        color: #666;
+      }
+      a {
+        color: #007BFF;
+        text-decoration: none;
+      }
+      a:hover {
+        text-decoration: underline;
+      }
+    </style>
+  </head>
+  <body>
+    <h1>Done!</h1>
+    <p>You can close this window. You can <a href='quorvane://'>open the app</a>.</p>
+    <p>If you are not redirected, <a href="javascript:window.close()">click here</a>.</p>
+  </body>
+</html>
+)page";
+
+struct CurlUrl {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlText {
+  void operator()(char* text) const { curl_free(text); }
+};
+
+// The query of an absolute URL: none when it has no "?", an empty text for a bare "?".
+fw::Result<std::optional<std::string>, std::string> url_query(const std::string& url) {
+  std::unique_ptr<CURLU, CurlUrl> parsed(curl_url());
+  if (!parsed) return fw::err(std::string(curl_url_strerror(CURLUE_OUT_OF_MEMORY)));
+  if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE))
+    return fw::err(std::string(curl_url_strerror(rc)));
+  char* raw = nullptr;
+  const CURLUcode rc = curl_url_get(parsed.get(), CURLUPART_QUERY, &raw, 0);
+  std::unique_ptr<char, CurlText> query(raw);
+  if (rc == CURLUE_NO_QUERY) return std::optional<std::string>();
+  if (rc != CURLUE_OK) return fw::err(std::string(curl_url_strerror(rc)));
+  return std::optional<std::string>(query.get());
+}
+
+// The query's pairs decoded as a form, in order.
+std::vector<std::pair<std::string, std::string>> form_pairs(std::string_view query) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const auto& [key, value] : nimbrel_model::split_query(query))
+    pairs.emplace_back(nimbrel_model::utf8_lossy(nimbrel_model::form_decode(key)),
+                       nimbrel_model::utf8_lossy(nimbrel_model::form_decode(value)));
+  return pairs;
+}
+
+// Compares without stopping at the first difference, so the time taken tells nothing about the state
+// (its length is no secret).
+bool same_secret(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference == 0;
+}
+
+// Whether the redirect carries exactly one state and it is the one issued for the sign-in on `port`.
+bool state_matches(const std::vector<std::pair<std::string, std::string>>& pairs, std::uint16_t port) {
+  namespace oauth = nimbrel_networking_account::oauth;
+  const std::optional<oauth::PendingSignIn> pending = oauth::SignInSessions::instance().for_port(port);
+  if (!pending) {
+    fw::log::error(kStartServerTarget, "No sign-in is waiting for a redirect on port {}; the redirect is ignored.", port);
+    return false;
+  }
+  std::vector<std::string_view> states;
+  for (const auto& [key, value] : pairs)
+    if (key == "state") states.push_back(value);
+  if (states.size() != 1 || pending->state.empty() || !same_secret(states.front(), pending->state)) {
+    fw::log::error(kStartServerTarget,
+                   "The redirect's state does not match the one issued for this sign-in; the redirect is ignored.");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view completion_page() { return kCompletionPage; }
+
+Verdict handle_redirect(const fw::AppHandle& app, const std::string& url, std::uint16_t port) {
+  fw::log::debug(kStartServerTarget, "Received URL: {}", nimbrel_model::redact_url_secrets(url));
+
+  auto query = url_query(url);
+  if (!query) {
+    fw::log::error(kStartServerTarget, "Failed to parse the redirect URL: {}", query.error());
+    return Verdict::Accepted;
+  }
+  const auto pairs = query->has_value() ? form_pairs(**query) : std::vector<std::pair<std::string, std::string>>();
+  for (const auto& [key, value] : pairs)
+    fw::log::debug(kStartServerTarget, "{} = {}", key,
+                   nimbrel_model::is_secret_key(key) ? nimbrel_model::redact_secret(value) : value);
+  if (!query->has_value()) return Verdict::Accepted;
+
+  auto redirect = nimbrel_model::read_oauth_redirect_query(**query);
+  if (!redirect) {
+    fw::log::error(kStartServerTarget, "Failed to read the redirect query: {}", redirect.error());
+    return Verdict::Accepted;
+  }
+  if (!state_matches(pairs, port)) return Verdict::KeepListening;
+
+  if (redirect->code) nimbrel_networking_account::oauth::SignInSessions::instance().code_received(port, *redirect->code);
+  if (auto emitted = app->emit(kRedirectEvent, nimbrel_model::write_oauth_redirect(*redirect)); emitted)
+    fw::log::debug(kStartServerTarget, "Emitted event.");
+  else
+    fw::log::error(kStartServerTarget, "Failed to emit event: {}", emitted.error());
+  return Verdict::Accepted;
+}
+
+void command_start_server(fw::AppHandle app, fw::Responder responder) {
+  fw::plugins::oauth::ListenerConfig config{{8000, 8001, 8002, 8003}, std::string(kCompletionPage)};
+  auto port = fw::plugins::oauth::start(std::move(config), [app](const std::string& url, std::uint16_t port) {
+    return handle_redirect(app, url, port);
+  });
+  if (!port) {
+    responder.reject_text(port.error());
+    return;
+  }
+  responder.resolve(std::to_string(*port));
+}
+
+}  // namespace quorvane::setup
