@@ -41,9 +41,9 @@ class TransferLoop {
   // The network thread for the next transfer, in turn. The threads start on first use and never stop.
   static TransferLoop& next();
 
-  struct Shared;  // the network thread's state (transfer_loop.cpp)
+  struct Shared;  // one network thread's state (transfer_loop.cpp)
 
-  // Starts sending `request`; `done` is called once, on the network thread, with the outcome. A request
+  // Starts sending `request`; `done` is called once, on this network thread, with the outcome. A request
   // with a defect is not sent: its outcome carries the defect as error text and status 0.
   void start(PreparedRequest request, TransferOptions options, std::function<void(TransferOutcome)> done);
 

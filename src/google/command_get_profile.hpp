@@ -8,8 +8,8 @@
 
 namespace brenlo_lib::google {
 
-// Called with the argument "accessToken" once it has been read. Returns at once: the request runs on the
-// network thread, which answers with the UserInfo as a JSON object, or fails with the ErrorResponse as a
+// Called with the argument "accessToken" once it has been read. Returns at once: the request runs on
+// a network thread, which answers with the UserInfo as a JSON object, or fails with the ErrorResponse as a
 // JSON object.
 void command_get_profile(fw::AppHandle app, std::string access_token, fw::Responder responder);
 

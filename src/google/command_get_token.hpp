@@ -8,7 +8,7 @@
 namespace brenlo_lib::google {
 
 // Called with the argument "oauthRedirect" once it has been read. Returns at once: the exchange runs on
-// the network thread, which answers with the TokenResponse as a JSON object, or fails with the
+// a network thread, which answers with the TokenResponse as a JSON object, or fails with the
 // ErrorResponse as a JSON object.
 void command_get_token(fw::AppHandle app, nimbrel_model::OauthRedirect oauth_redirect, fw::Responder responder);
 
