@@ -24,11 +24,9 @@ fw::Result<TransferOptions, std::string> client_options(const NetworkSettings& s
   options.connect_timeout = settings.connect_timeout;
   options.total_timeout = settings.request_timeout;
   options.status_only = status_only;
-  if (!settings.extra_ca_file.empty()) {
-    auto certificates = ExtraCertificates::load(settings.extra_ca_file);
-    if (!certificates) return fw::err(std::move(certificates).error());
-    options.extra_certificates = std::move(certificates).value();
-  }
+  auto trust = TrustStore::with_extra_file(settings.extra_ca_file);
+  if (!trust) return fw::err(std::move(trust).error());
+  options.trust = std::move(trust).value();
   return options;
 }
 
@@ -72,7 +70,7 @@ void Network::check_internet_connection(std::function<void(bool)> done) const {
     fw::log::error(kNetworkTarget, "Failed to create client for connectivity check: {}", options.error());
     return done(false);
   }
-  TransferLoop::instance().start(PreparedRequest::get(settings_.probe_url), std::move(options).value(),
+  TransferLoop::next().start(PreparedRequest::get(settings_.probe_url), std::move(options).value(),
                                  [done = std::move(done)](TransferOutcome reply) {
                                    if (reply.status == 0) {
                                      fw::log::error(kNetworkTarget, "Internet connection check failed: {}",
@@ -99,7 +97,7 @@ void Network::send_for_text(PreparedRequest request, std::function<void(ReplyTex
     } else if (request.defect.empty()) {
       request.defect = std::move(options).error();  // a client that cannot be built sends nothing
     }
-    TransferLoop::instance().start(std::move(request), std::move(sending),
+    TransferLoop::next().start(std::move(request), std::move(sending),
                                    [done = std::move(done)](TransferOutcome reply) {
                                      done(read_reply(std::move(reply)));
                                    });

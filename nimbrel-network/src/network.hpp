@@ -1,8 +1,11 @@
 #pragma once
 // Every call the sign-in makes to the provider goes through here: a connectivity probe, and a request
 // helper that probes, sends a prepared request and turns the reply into the expected record or into an
-// ErrorResponse. Both are asynchronous: they start the work on the network thread and return at once; the
-// completion is called exactly once, on the network thread (keep it short, never block in it).
+// ErrorResponse. Both are asynchronous: they start the work on a network thread and return at once, so no
+// caller's thread waits while the network works. The completion is called exactly once, on a network
+// thread (keep it short, never block in it), or on the calling thread when the probe's client cannot even
+// be built. A Network may be destroyed as soon as a call has returned: the work in flight keeps its own
+// copy of the settings.
 
 #include "framework/core/result.hpp"
 #include "nimbrel-model/src/records.hpp"

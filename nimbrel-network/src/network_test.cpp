@@ -204,6 +204,8 @@ TEST_F(NetworkTest, ProbeWithoutReplyMakesTheCallOffline) {
   untrusted.extra_ca_file.clear();  // the system's authorities do not know the test one
   NetworkSettings missing_ca = settings();
   missing_ca.extra_ca_file = "/nonexistent/ca.pem";
+  NetworkSettings empty_ca = settings();
+  empty_ca.extra_ca_file = "/dev/null";
   const std::vector<Row> rows = {
       {"nothing listens", unreachable, network_line("ERROR", "Internet connection check failed: *")},
       {"untrusted certificate", untrusted,
@@ -211,6 +213,9 @@ TEST_F(NetworkTest, ProbeWithoutReplyMakesTheCallOffline) {
       {"client cannot be built", missing_ca,
        network_line("ERROR", "Failed to create client for connectivity check: could not open the trusted "
                              "certificate file /nonexistent/ca.pem")},
+      {"no certificate in the trusted file", empty_ca,
+       network_line("ERROR", "Failed to create client for connectivity check: no certificate in the trusted "
+                             "certificate file /dev/null")},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -222,6 +227,21 @@ TEST_F(NetworkTest, ProbeWithoutReplyMakesTheCallOffline) {
                                                                                      "available")}));
   }
   EXPECT_TRUE(provider_.requests().empty());
+}
+
+// Connections that trusted the test authority before must not make a later one, whose settings trust only
+// the system's authorities, trust it too.
+TEST_F(NetworkTest, EachConnectionTrustsOnlyWhatItsSettingsName) {
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(probe(settings()));
+  NetworkSettings system_only = settings();
+  system_only.extra_ca_file.clear();
+  for (int i = 0; i < 8; ++i) {
+    CapturedLog log;
+    EXPECT_FALSE(probe(system_only));
+    EXPECT_TRUE(lines_are(log.lines(), {kChecking, network_line("ERROR", "Internet connection check failed: SSL "
+                                                                         "certificate problem*")}));
+  }
+  EXPECT_TRUE(probe(settings()));
 }
 
 TEST_F(NetworkTest, HeaderValueWithALineBreakIsNeverSent) {

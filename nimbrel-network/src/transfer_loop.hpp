@@ -1,11 +1,13 @@
 #pragma once
-// The one network thread of the process. It drives every HTTP transfer through libcurl's multi interface,
-// so a request in flight holds no thread of its caller: a caller starts a transfer and is called back
-// when it ends. Callbacks run on the network thread and must return quickly (no waiting, no blocking I/O);
+// The network threads of the process. Each drives its HTTP transfers through its own libcurl multi handle
+// on socket events (epoll), so a request in flight holds no thread of its caller: a caller starts a
+// transfer and is called back when it ends. A TLS handshake costs about a millisecond of processor time,
+// so a burst of calls (each opens two new connections) is spread over a few such threads, one per core
+// up to four. Callbacks run on a network thread and must return quickly (no waiting, no blocking I/O);
 // they may start further transfers.
 
-#include "nimbrel-network/src/extra_certificates.hpp"
 #include "nimbrel-network/src/prepared_request.hpp"
+#include "nimbrel-network/src/trust_store.hpp"
 
 #include <chrono>
 #include <functional>
@@ -17,7 +19,7 @@ namespace nimbrel_network {
 struct TransferOptions {
   std::chrono::milliseconds connect_timeout{10'000};  // up to the end of the TLS handshake
   std::chrono::milliseconds total_timeout{30'000};    // the whole transfer, body included
-  std::shared_ptr<const ExtraCertificates> extra_certificates;  // trusted besides the system's bundle
+  std::shared_ptr<const TrustStore> trust;  // the authorities to verify peers against; null: libcurl's own
   bool status_only = false;  // end the transfer once the status and headers are in (the body is not read)
 };
 
@@ -34,15 +36,18 @@ void global_init();
 
 class TransferLoop {
  public:
-  // The process's network thread, started on first use and never stopped.
-  static TransferLoop& instance();
+  static constexpr unsigned kMaxThreads = 4;
 
-  // Starts sending `request`; `done` is called once, on the network thread, with the outcome. A request
+  // The network thread for the next transfer, in turn. The threads start on first use and never stop.
+  static TransferLoop& next();
+
+  struct Shared;  // one network thread's state (transfer_loop.cpp)
+
+  // Starts sending `request`; `done` is called once, on this network thread, with the outcome. A request
   // with a defect is not sent: its outcome carries the defect as error text and status 0.
   void start(PreparedRequest request, TransferOptions options, std::function<void(TransferOutcome)> done);
 
  private:
-  struct Shared;
   TransferLoop();
   std::shared_ptr<Shared> shared_;
 };

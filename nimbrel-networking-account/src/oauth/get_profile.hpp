@@ -14,7 +14,7 @@ inline constexpr std::string_view kGetProfileTarget = "nimbrel_networking_accoun
 inline constexpr std::string_view kGoogleUserinfoEndpoint = "https://www.googleapis.com/oauth2/v1/userinfo?alt=json";
 
 // Logs the call (the token redacted), then GETs `userinfo_endpoint` with "Authorization: Bearer <token>".
-// `done` gets the UserInfo or the ErrorResponse, on the network thread.
+// `done` gets the UserInfo or the ErrorResponse, on a network thread.
 void get_profile(const nimbrel_network::Network& network, std::string userinfo_endpoint, std::string access_token,
                  nimbrel_network::Completion<nimbrel_model::UserInfo> done);
 

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <mutex>
+
 namespace nimbrel_networking_account::oauth {
 namespace {
 
@@ -103,6 +107,40 @@ TEST_F(GetProfileTest, OfflineWhenTheProbeAddressCannotBeReached) {
                                       "ERROR [nimbrel_network::network] Internet connection check failed: *",
                                       "ERROR [nimbrel_network::network] No internet connection available"}));
   EXPECT_TRUE(provider_.provider_requests().empty());
+}
+
+// Calls in flight at the same time each get the answer to their own request.
+TEST(GetProfileConcurrencyTest, SimultaneousCallsEachGetTheirOwnProfile) {
+  using nimbrel_network::testing::FakeProvider;
+  using nimbrel_network::testing::FakeRequest;
+  LoopbackProvider probe_and_trust;
+  FakeProvider echo(nimbrel_network::testing::shared_test_certificates(), [](const FakeRequest& request) {
+    std::string token = request.header("Authorization").value_or("").substr(7);
+    auto reply = FakeReply::json(200, R"({"id":")" + token + R"(","email":"e","verified_email":true,"name":"n",)"
+                                      R"("given_name":"g","family_name":"f","picture":"p"})");
+    reply.delay = std::chrono::milliseconds(std::hash<std::string>()(token) % 50);  // answers out of order
+    return reply;
+  });
+  nimbrel_network::Network network(probe_and_trust.network_settings());
+  constexpr int kCalls = 40;
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> answers;  // (token sent, id received)
+  std::atomic<int> remaining{kCalls};
+  std::promise<void> all_done;
+  for (int i = 0; i < kCalls; ++i) {
+    std::string token = "token-" + std::to_string(i);
+    get_profile(network, echo.url("/oauth2/v1/userinfo?alt=json"), token, [&, token](ProfileResult result) {
+      {
+        std::lock_guard lock(mutex);
+        answers.emplace_back(token, result ? result->id : "failed: " + result.error().message);
+      }
+      if (remaining.fetch_sub(1) == 1) all_done.set_value();
+    });
+  }
+  all_done.get_future().wait();
+  ASSERT_EQ(answers.size(), static_cast<size_t>(kCalls));
+  for (const auto& [token, id] : answers) EXPECT_EQ(id, token);
+  EXPECT_EQ(echo.requests().size(), static_cast<size_t>(kCalls));
 }
 
 }  // namespace

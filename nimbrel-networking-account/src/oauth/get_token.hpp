@@ -28,7 +28,7 @@ std::string token_request_body(const ClientCredentials& client, const std::optio
 
 // Logs the call (the code redacted), takes the redirect address and verifier of the sign-in the code came
 // through (the fixed "http://localhost:8000" and no verifier when there is none), then POSTs the body to
-// `token_endpoint`. `done` gets the TokenResponse or the ErrorResponse, on the network thread.
+// `token_endpoint`. `done` gets the TokenResponse or the ErrorResponse, on a network thread.
 void get_token(const nimbrel_network::Network& network, std::string token_endpoint, ClientCredentials client,
                nimbrel_model::OauthRedirect redirect, nimbrel_network::Completion<nimbrel_model::TokenResponse> done);
 

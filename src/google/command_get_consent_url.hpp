@@ -1,0 +1,17 @@
+#pragma once
+// The page command "get_consent_url": the provider's consent URL for a Google sign-in through the page's
+// loopback redirect address.
+
+#include "framework/plugin/app_handle.hpp"
+#include "framework/plugin/invoke.hpp"
+
+#include <string>
+
+namespace brenlo_lib::google {
+
+// Called with the argument "redirectUri" once it has been read. Starts the sign-in (its state and PKCE
+// verifier are recorded for the redirect listener and the token exchange) and answers with the URL as a
+// JSON string. Answers at once; fails (with the error's text) only when the settings cannot be read.
+void command_get_consent_url(fw::AppHandle app, std::string redirect_uri, fw::Responder responder);
+
+}  // namespace brenlo_lib::google

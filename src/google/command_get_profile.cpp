@@ -1,0 +1,21 @@
+#include "src/google/command_get_profile.hpp"
+
+#include "nimbrel-networking-account/src/oauth/get_profile.hpp"
+#include "src/google/settings_failure.hpp"
+#include "src/google/sign_in_settings.hpp"
+
+namespace brenlo_lib::google {
+
+void command_get_profile(fw::AppHandle, std::string access_token, fw::Responder responder) {
+  auto settings = load_sign_in_settings();
+  if (!settings) return responder.reject(settings_failure());
+  nimbrel_network::Network network(settings->network());
+  nimbrel_networking_account::oauth::get_profile(
+      network, settings->userinfo_endpoint, std::move(access_token),
+      [responder](fw::Result<nimbrel_model::UserInfo, nimbrel_model::ErrorResponse> result) mutable {
+        if (result) return responder.resolve(nimbrel_model::user_info_response_body(result.value()));
+        responder.reject(nimbrel_model::write_error_response(result.error()));
+      });
+}
+
+}  // namespace brenlo_lib::google

@@ -1,0 +1,16 @@
+#pragma once
+// The page command "get_profile": fetches the signed-in user's profile with an access token.
+
+#include "framework/plugin/app_handle.hpp"
+#include "framework/plugin/invoke.hpp"
+
+#include <string>
+
+namespace brenlo_lib::google {
+
+// Called with the argument "accessToken" once it has been read. Returns at once: the request runs on
+// a network thread, which answers with the UserInfo as a JSON object, or fails with the ErrorResponse as a
+// JSON object.
+void command_get_profile(fw::AppHandle app, std::string access_token, fw::Responder responder);
+
+}  // namespace brenlo_lib::google

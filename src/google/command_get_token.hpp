@@ -1,0 +1,15 @@
+#pragma once
+// The page command "get_token": exchanges the authorization code of the provider's redirect for tokens.
+
+#include "framework/plugin/app_handle.hpp"
+#include "framework/plugin/invoke.hpp"
+#include "nimbrel-model/src/records.hpp"
+
+namespace brenlo_lib::google {
+
+// Called with the argument "oauthRedirect" once it has been read. Returns at once: the exchange runs on
+// a network thread, which answers with the TokenResponse as a JSON object, or fails with the
+// ErrorResponse as a JSON object.
+void command_get_token(fw::AppHandle app, nimbrel_model::OauthRedirect oauth_redirect, fw::Responder responder);
+
+}  // namespace brenlo_lib::google
