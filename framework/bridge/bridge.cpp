@@ -70,7 +70,18 @@ Bridge::Bridge(std::string invocation_key, std::function<void(std::function<void
   pages_->post = std::move(post_to_ui);
 }
 
+namespace {
+constexpr std::size_t kMaxUnanswered = 1024;
+}
+
+void Bridge::hold_unanswered(std::unique_ptr<backend::MessageReply> reply) {
+  // Releasing a reply settles the page's promise; a refused call must stay unanswered. The number kept is
+  // bounded so that a page posting garbage in a loop cannot grow it without end.
+  if (unanswered_.size() < kMaxUnanswered) unanswered_.push_back(std::move(reply));
+}
+
 void Bridge::document_committed(std::string_view webview) {
+  unanswered_.clear();
   auto it = pages_->trackers.find(webview);
   if (it == pages_->trackers.end()) it = pages_->trackers.emplace(std::string(webview), DocumentTracker{}).first;
   it->second.committed();
@@ -83,12 +94,14 @@ void Bridge::message(std::string_view webview, std::string_view window, std::str
   auto parsed = parse_call_message(text);
   if (!parsed) {
     std::fprintf(stderr, "bridge: dropped a page message that is not a call (%s)\n", parsed.error().c_str());
+    hold_unanswered(std::move(reply));
     return;
   }
   CallMessage& message = *parsed;
   if (message.key != key_) {
     std::fprintf(stderr, "bridge: dropped a call of %s without this run's invocation key\n",
                  message.command.c_str());
+    hold_unanswered(std::move(reply));
     return;
   }
   auto tracker = pages_->trackers.find(webview);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fw {
 
@@ -40,6 +41,9 @@ class Bridge {
   std::function<void(Invoke&&)> route_;
   bool ready_ = false;
   std::deque<Invoke> waiting_;
+  // Replies of refused messages: kept, so the sender's promise stays pending, until its document goes.
+  std::vector<std::unique_ptr<backend::MessageReply>> unanswered_;
+  void hold_unanswered(std::unique_ptr<backend::MessageReply> reply);
 };
 
 }  // namespace fw

@@ -85,8 +85,10 @@ TEST(Bridge, CallWithoutTheKeyIsDroppedUnanswered) {
   h.run_ui();
   EXPECT_TRUE(h.routed.empty());
   EXPECT_TRUE(h.answers.texts.empty());
-  EXPECT_EQ(h.answers.released, 2);
+  EXPECT_EQ(h.answers.released, 0);  // released replies would settle the page's promises
   EXPECT_NE(noted.find("invocation key"), std::string::npos);
+  h.bridge.document_committed("main");
+  EXPECT_EQ(h.answers.released, 2);
 }
 
 TEST(Bridge, ReplyForAReplacedDocumentIsDropped) {
