@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -87,6 +89,17 @@ std::optional<fw::AppContext> build_context(InjectedFailure failure) {
   return std::move(**job.result);
 }
 
+// Benchmarks of the test build: QUORVANE_BENCH_PROBE names a script file to add to the page.
+std::string probe_script() {
+#ifdef QUORVANE_AUTOMATION
+  if (const char* file = std::getenv("QUORVANE_BENCH_PROBE")) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+#endif
+  return {};
+}
+
 fw::Result<void, std::string> setup_app(const fw::AppHandle&) { return {}; }
 
 }  // namespace
@@ -103,7 +116,7 @@ int run() {
       .plugin(std::make_unique<fw::NamedPlugin>("haptics"))
       .plugin(std::make_unique<fw::NamedPlugin>("opener"));
   if (failure == InjectedFailure::Build) builder.plugin(std::make_unique<FailingPlugin>());
-  builder.setup(setup_app).invoke_handler(invoke_handler).automation(automation);
+  builder.setup(setup_app).invoke_handler(invoke_handler).automation(automation).probe(probe_script());
 
   auto context = build_context(failure);
   if (!context) return kStartupFailure;

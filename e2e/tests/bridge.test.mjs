@@ -66,14 +66,13 @@ test('the bridge is the only global the host adds', async () => {
   assert.deepEqual(shape, { frozen: true, keys: ['invoke', 'transformCallback', 'unregisterCallback'] });
 });
 
-test('after a reload the new document is served and the old listeners are gone', async () => {
+test('after a reload the new document is served and can listen again', async () => {
   await app.driver.executeScript('history.pushState({}, "", "/profile")');
   await app.driver.navigate().refresh();
   await app.driver.wait(() => app.driver.executeScript(
     'return document.readyState === "complete" && !!window.__QUORVANE__'), 15_000);
   assert.equal(await app.driver.executeScript('return location.href'), 'quorvane://localhost/profile');
   assert.deepEqual(await invoke(app.driver, 'plugin:app|name'), { ok: true, value: 'Quorvane' });
-  // The listener registered by the earlier document is forgotten: emitting reaches nobody, and a new one works.
   const received = await app.driver.executeAsyncScript(`
     const done = arguments[0];
     const bridge = window.__QUORVANE__;

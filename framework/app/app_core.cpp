@@ -3,6 +3,7 @@
 #include "framework/bridge/page_script.hpp"
 
 #include <cstdio>
+#include <ctime>
 
 namespace fw {
 namespace {
@@ -11,7 +12,7 @@ constexpr std::string_view kChannel = "quorvane";
 
 AppCore::AppCore(AppSpec spec, std::unique_ptr<backend::Backend> backend, std::shared_ptr<WorkerPool> pool,
                  std::shared_ptr<HostServices> services, EventPlugin* events, SetupHook setup,
-                 CommandHandler handler, std::string invocation_key)
+                 CommandHandler handler, std::string invocation_key, std::string probe_script)
     : spec_(std::move(spec)),
       backend_(std::move(backend)),
       pool_(std::move(pool)),
@@ -19,7 +20,8 @@ AppCore::AppCore(AppSpec spec, std::unique_ptr<backend::Backend> backend, std::s
       events_(events),
       setup_(std::move(setup)),
       handler_(std::move(handler)),
-      invocation_key_(std::move(invocation_key)) {
+      invocation_key_(std::move(invocation_key)),
+      probe_script_(std::move(probe_script)) {
   routes_.granted = spec_.granted;
   routes_.scope_urls = spec_.scope_urls;
   routes_.plugin = [services = services_.get()](std::string_view name) { return services->plugin(name); };
@@ -36,6 +38,7 @@ int AppCore::run() {
   backend::WebViewSpec webview;
   webview.label = spec_.window.label;
   webview.message_channel = kChannel;
+  if (!probe_script_.empty()) webview.document_start_scripts.push_back(probe_script_);
   webview.document_start_scripts.push_back(bridge_page_script(invocation_key_, kChannel));
   for (const auto& plugin : services_->plugins())
     if (std::string script = plugin->page_script(); !script.empty())
@@ -79,6 +82,16 @@ void AppCore::document_committed(std::string_view webview) {
 
 void AppCore::message(std::string_view webview, std::string text, bool local,
                       std::unique_ptr<backend::MessageReply> reply) {
+  if (!probe_script_.empty()) {
+    // The probe's own marks pass through to standard error; every other message is timed on arrival.
+    if (text.rfind("probe:", 0) == 0) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+      return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "probe:call %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+  }
   bridge_->message(webview, spec_.window.label, std::move(text), local, std::move(reply));
 }
 

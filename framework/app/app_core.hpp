@@ -20,7 +20,7 @@ class AppCore final : public backend::PageEvents {
  public:
   AppCore(AppSpec spec, std::unique_ptr<backend::Backend> backend, std::shared_ptr<WorkerPool> pool,
           std::shared_ptr<HostServices> services, EventPlugin* events, SetupHook setup, CommandHandler handler,
-          std::string invocation_key);
+          std::string invocation_key, std::string probe_script = {});
 
   int run();
   AppHandle handle() const { return AppHandle(services_); }
@@ -39,6 +39,7 @@ class AppCore final : public backend::PageEvents {
   SetupHook setup_;
   CommandHandler handler_;
   std::string invocation_key_;
+  std::string probe_script_;
   CallRoutes routes_;
   std::unique_ptr<Bridge> bridge_;
 };

@@ -30,6 +30,11 @@ Builder& Builder::automation(bool allowed) {
   return *this;
 }
 
+Builder& Builder::probe(std::string script) {
+  probe_ = std::move(script);
+  return *this;
+}
+
 Result<std::unique_ptr<App>, std::string> Builder::build(AppSpec spec) {
   auto pool = std::make_shared<WorkerPool>();
   auto services = std::make_shared<HostServices>(spec.identifier, pool);
@@ -73,7 +78,7 @@ Result<std::unique_ptr<App>, std::string> Builder::build(AppSpec spec) {
 
   return std::make_unique<App>(std::make_unique<AppCore>(std::move(spec), std::move(ui), std::move(pool),
                                                          std::move(services), event_plugin, std::move(setup_),
-                                                         std::move(handler_), std::move(*key)));
+                                                         std::move(handler_), std::move(*key), std::move(probe_)));
 }
 
 }  // namespace fw

@@ -29,6 +29,9 @@ class Builder {
   Builder& invoke_handler(CommandHandler handler);
   // Test builds: let a WebDriver session drive the web view.
   Builder& automation(bool allowed);
+  // Benchmarks: a script added to every page before all others, and a line "probe:call <unix ns>" on standard
+  // error for each page message received (messages starting "probe:" are written out instead).
+  Builder& probe(std::string script);
 
   // Initialises the plug-ins in order (an error stops here: "plug-in <name> failed to start: <error>"), then
   // starts the toolkit.
@@ -39,6 +42,7 @@ class Builder {
   SetupHook setup_;
   CommandHandler handler_;
   bool automation_ = false;
+  std::string probe_;
 };
 
 }  // namespace fw

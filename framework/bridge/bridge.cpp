@@ -4,6 +4,7 @@
 #include "framework/bridge/page_script.hpp"
 
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 namespace fw {
@@ -11,6 +12,7 @@ namespace fw {
 // What outlives the bridge for the answers still on their way: the UI poster and the documents' generations.
 struct Bridge::Pages {
   std::function<void(std::function<void()>)> post;
+  std::thread::id ui_thread = std::this_thread::get_id();
   std::map<std::string, DocumentTracker, std::less<>> trackers;
 
   std::uint64_t generation(std::string_view webview) const {
@@ -46,10 +48,15 @@ class PageReplySink final : public ReplySink, public std::enable_shared_from_thi
 
   void send(bool ok, std::string json) override {
     sent_ = true;
-    pages_->post([self = shared_from_this(), text = reply_envelope(ok, json)] {
+    auto deliver = [self = shared_from_this(), text = reply_envelope(ok, json)] {
       if (self->pages_->generation(self->webview_) == self->generation_) self->reply_->send(text);
       self->reply_.reset();
-    });
+    };
+    // Answered on the UI thread (a plug-in that answers at once): no need to wait for the next loop turn.
+    if (std::this_thread::get_id() == pages_->ui_thread)
+      deliver();
+    else
+      pages_->post(std::move(deliver));
   }
 
  private:

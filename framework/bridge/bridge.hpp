@@ -19,7 +19,8 @@ namespace fw {
 
 class Bridge {
  public:
-  // `post_to_ui` runs a task on the UI thread (any thread may call it); `route` takes each accepted call.
+  // Made on the UI thread. `post_to_ui` runs a task on the UI thread (any thread may call it); `route` takes
+  // each accepted call.
   Bridge(std::string invocation_key, std::function<void(std::function<void()>)> post_to_ui,
          std::function<void(Invoke&&)> route);
 

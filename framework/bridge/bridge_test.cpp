@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 #include <vector>
 
 namespace fw {
@@ -67,11 +68,23 @@ TEST(Bridge, ReplyReachesThePageOnTheUiThread) {
   h.post(Harness::call("ok"));
   h.post(Harness::call("bad"));
   ASSERT_EQ(h.routed.size(), 2u);
-  h.routed[0].responder.resolve("{\"a\":1}");
-  h.routed[1].responder.reject_text("nope");
+  std::thread worker([&] {
+    h.routed[0].responder.resolve("{\"a\":1}");
+    h.routed[1].responder.reject_text("nope");
+  });
+  worker.join();
   EXPECT_TRUE(h.answers.texts.empty());  // nothing answered off the UI thread
   h.run_ui();
   EXPECT_EQ(h.answers.texts, (std::vector<std::string>{"1{\"a\":1}", "0\"nope\""}));
+}
+
+TEST(Bridge, AnswerGivenOnTheUiThreadGoesAtOnce) {
+  Harness h;
+  h.bridge.document_committed("main");
+  h.bridge.set_ready();
+  h.post(Harness::call("quick"));
+  h.routed[0].responder.resolve("true");
+  EXPECT_EQ(h.answers.texts, std::vector<std::string>{"1true"});
 }
 
 TEST(Bridge, CallWithoutTheKeyIsDroppedUnanswered) {
@@ -98,7 +111,7 @@ TEST(Bridge, ReplyForAReplacedDocumentIsDropped) {
   h.post(Harness::call("slow", "d1"));
   ASSERT_EQ(h.routed.size(), 1u);
   h.bridge.document_committed("main");  // reload
-  h.routed[0].responder.resolve("1");
+  std::thread([&] { h.routed[0].responder.resolve("1"); }).join();
   h.run_ui();
   EXPECT_TRUE(h.answers.texts.empty());
   EXPECT_EQ(h.answers.released, 1);
