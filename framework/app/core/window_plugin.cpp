@@ -2,6 +2,8 @@
 
 #include "framework/app/core/json_out.hpp"
 
+#include <fmt/ranges.h>
+
 #include <functional>
 #include <map>
 
@@ -64,15 +66,16 @@ bool WindowPlugin::handle(std::string_view command, Invoke&& call) {
     return true;
   }
   if (command == "get_all_windows") {
-    responder.resolve(backend_.window_state(call.window_label) ? "[" + json_string(call.window_label) + "]" : "[]");
+    const bool open = backend_.window_state(call.window_label).has_value();
+    responder.resolve(open ? fmt::format("[{}]", json_string(call.window_label)) : std::string("[]"));
   } else if (command == "current_monitor") {
     responder.resolve(optional_monitor(backend_.current_monitor(label)));
   } else if (command == "primary_monitor") {
     responder.resolve(optional_monitor(backend_.primary_monitor()));
   } else if (command == "available_monitors") {
-    std::string list = "[";
-    for (const auto& monitor : backend_.monitors()) list += (list.size() > 1 ? "," : "") + monitor_json(monitor);
-    responder.resolve(list + "]");
+    std::vector<std::string> parts;
+    for (const auto& monitor : backend_.monitors()) parts.push_back(monitor_json(monitor));
+    responder.resolve(fmt::format("[{}]", fmt::join(parts, ",")));
   } else if (command == "monitor_from_point") {
     double x = 0, y = 0;
     if (call.args.IsObject() && call.args.HasMember("x") && call.args["x"].IsNumber()) x = call.args["x"].GetDouble();
