@@ -30,6 +30,11 @@ Builder& Builder::automation(bool allowed) {
   return *this;
 }
 
+Builder& Builder::backend_factory(BackendFactory factory) {
+  backend_factory_ = std::move(factory);
+  return *this;
+}
+
 Builder& Builder::probe(std::string script) {
   probe_ = std::move(script);
   return *this;
@@ -52,7 +57,8 @@ Result<std::unique_ptr<App>, std::string> Builder::build(AppSpec spec) {
   auto key = make_invocation_key();
   if (!key) return err(std::move(key).error());
 
-  auto made = backend::make_backend({spec.product_name, automation_});
+  const backend::BackendOptions options{spec.product_name, automation_};
+  auto made = backend_factory_ ? backend_factory_(options) : backend::make_backend(options);
   if (!made) return err(std::move(made).error());
   std::unique_ptr<backend::Backend> ui = std::move(*made);
   backend::Backend* backend = ui.get();

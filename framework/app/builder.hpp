@@ -29,6 +29,10 @@ class Builder {
   Builder& invoke_handler(CommandHandler handler);
   // Test builds: let a WebDriver session drive the web view.
   Builder& automation(bool allowed);
+  // Tests: make the toolkit backend with this instead of the desktop's.
+  using BackendFactory =
+      std::function<Result<std::unique_ptr<backend::Backend>, std::string>(const backend::BackendOptions&)>;
+  Builder& backend_factory(BackendFactory factory);
   // Benchmarks: a script added to every page before all others, and a line "probe:call <unix ns>" on standard
   // error for each page message received (messages starting "probe:" are written out instead).
   Builder& probe(std::string script);
@@ -43,6 +47,7 @@ class Builder {
   CommandHandler handler_;
   bool automation_ = false;
   std::string probe_;
+  BackendFactory backend_factory_;
 };
 
 }  // namespace fw

@@ -107,7 +107,7 @@ void Bridge::message(std::string_view webview, std::string_view window, std::str
   CallMessage& message = *parsed;
   if (message.key != key_) {
     std::fprintf(stderr, "bridge: dropped a call of %s without this run's invocation key\n",
-                 message.command.c_str());
+                 json_string(message.command).c_str());
     hold_unanswered(std::move(reply));
     return;
   }
