@@ -127,15 +127,15 @@ def main():
                     command = [bare, dist, PROBE]
                 results[name].append(run_once(command, env))
     print(f"runs: {runs} each (medians)")
-    print(f"{'':28}{'app':>12}{'bare':>12}{'ratio':>10}")
+    print(f"{'':34}{'app':>12}{'bare':>12}{'ratio':>10}")
     for index, label in ((0, "start -> first page script"), (1, "start -> first command")):
         a = statistics.median(r[index] for r in results["app"])
         b = statistics.median(r[index] for r in results["bare"])
-        print(f"{label + ' (ms)':28}{a:12.1f}{b:12.1f}{a / b:10.3f}")
+        print(f"{label + ' (ms)':34}{a:12.1f}{b:12.1f}{a / b:10.3f}")
     for index, label in ((3, "host RSS once loaded (MB)"), (4, "PSS of all processes (MB)")):
         a = statistics.median(r[index] for r in results["app"])
         b = statistics.median(r[index] for r in results["bare"])
-        print(f"{label:28}{a:12.1f}{b:12.1f}{a / b:10.3f}")
+        print(f"{label:34}{a:12.1f}{b:12.1f}{a / b:10.3f}")
     for name in ("app", "bare"):
         trips = [t for r in results[name] for t in r[2]]
         print(f"{name} bridge round trip, host side, {len(trips)} calls: "
