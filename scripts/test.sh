@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+((jobs > 4)) && jobs=4  # the machine is shared with other builds
 
 if [[ -f web/package.json ]]; then
   (cd web && npm ci --no-audit --no-fund --loglevel=error)
@@ -23,6 +24,8 @@ fi
 
 if [[ -f e2e/package.json ]]; then
   echo "== end-to-end tests"
-  (cd e2e && npm ci --no-audit --no-fund --loglevel=error && QUORVANE_BIN="$PWD/../build-test/src/quorvane" npm test) || status=1
+  # One X server per run; every test file starts its own WebDriver and app. The outer time-out guards CI.
+  (cd e2e && npm ci --no-audit --no-fund --loglevel=error &&
+    QUORVANE_BIN="$PWD/../build-test/src/quorvane" timeout 900 xvfb-run -a npm test) || status=1
 fi
 exit $status

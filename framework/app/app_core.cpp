@@ -1,0 +1,98 @@
+#include "framework/app/app_core.hpp"
+
+#include "framework/bridge/page_script.hpp"
+
+#include <cstdio>
+#include <ctime>
+
+namespace fw {
+namespace {
+constexpr std::string_view kChannel = "quorvane";
+}
+
+AppCore::AppCore(AppSpec spec, std::unique_ptr<backend::Backend> backend, std::shared_ptr<WorkerPool> pool,
+                 std::shared_ptr<HostServices> services, EventPlugin* events, SetupHook setup,
+                 CommandHandler handler, std::string invocation_key, std::string probe_script)
+    : spec_(std::move(spec)),
+      backend_(std::move(backend)),
+      pool_(std::move(pool)),
+      services_(std::move(services)),
+      events_(events),
+      setup_(std::move(setup)),
+      handler_(std::move(handler)),
+      invocation_key_(std::move(invocation_key)),
+      probe_script_(std::move(probe_script)) {
+  routes_.granted = spec_.granted;
+  routes_.scope_urls = spec_.scope_urls;
+  routes_.plugin = [services = services_.get()](std::string_view name) { return services->plugin(name); };
+  routes_.app_command = [this](Invoke&& call) { return handler_ && handler_(std::move(call), handle()); };
+  backend::Backend* ui = backend_.get();
+  bridge_ = std::make_unique<Bridge>(
+      invocation_key_, [ui](std::function<void()> task) { ui->post(std::move(task)); },
+      [this](Invoke&& call) { route_call(routes_, std::move(call)); });
+}
+
+int AppCore::run() {
+  services_->attach(backend_.get(), events_);
+
+  backend::WebViewSpec webview;
+  webview.label = spec_.window.label;
+  webview.message_channel = kChannel;
+  if (!probe_script_.empty()) webview.document_start_scripts.push_back(probe_script_);
+  webview.document_start_scripts.push_back(bridge_page_script(invocation_key_, kChannel));
+  for (const auto& plugin : services_->plugins())
+    if (std::string script = plugin->page_script(); !script.empty())
+      webview.document_start_scripts.push_back(std::move(script));
+
+  int status = 0;
+  if (auto opened = backend_->open_window(spec_.window, webview, *this); !opened) {
+    std::fprintf(stderr, "cannot open the window: %s\n", opened.error().c_str());
+    status = 1;
+  } else {
+    bool setup_ok = true;
+    if (setup_) {
+      if (auto done = setup_(handle()); !done) {
+        std::fprintf(stderr, "the setup hook failed: %s\n", done.error().c_str());
+        setup_ok = false;
+        status = 101;
+      }
+    }
+    if (setup_ok) {
+      bridge_->set_ready();
+      if (int early = services_->early_exit(); early >= 0) backend_->quit(early);
+      status = backend_->run();
+    }
+  }
+
+  for (const auto& plugin : services_->plugins()) plugin->on_exit();
+  services_->detach();
+  pool_->shutdown();
+  return status;
+}
+
+backend::Asset AppCore::serve_asset(std::string_view path) {
+  if (!spec_.serve_asset) return {};
+  return spec_.serve_asset(path);
+}
+
+void AppCore::document_committed(std::string_view webview) {
+  bridge_->document_committed(webview);
+  if (events_) events_->document_replaced(webview);
+}
+
+void AppCore::message(std::string_view webview, std::string text, bool local,
+                      std::unique_ptr<backend::MessageReply> reply) {
+  if (!probe_script_.empty()) {
+    // The probe's own marks pass through to standard error; every other message is timed on arrival.
+    if (text.rfind("probe:", 0) == 0) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+      return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "probe:call %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+  }
+  bridge_->message(webview, spec_.window.label, std::move(text), local, std::move(reply));
+}
+
+}  // namespace fw

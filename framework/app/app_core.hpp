@@ -1,0 +1,47 @@
+#pragma once
+// The running application's parts and how they meet: the toolkit backend, the bridge, the plug-ins, the
+// worker pool and the services behind AppHandle. Serves the web view's requests and messages.
+
+#include "framework/app/app_spec.hpp"
+#include "framework/app/builder.hpp"
+#include "framework/app/host_services.hpp"
+#include "framework/backend/backend.hpp"
+#include "framework/bridge/bridge.hpp"
+#include "framework/bridge/router.hpp"
+#include "framework/plugins/event/event_plugin.hpp"
+#include "framework/runtime/worker_pool.hpp"
+
+#include <memory>
+#include <string>
+
+namespace fw {
+
+class AppCore final : public backend::PageEvents {
+ public:
+  AppCore(AppSpec spec, std::unique_ptr<backend::Backend> backend, std::shared_ptr<WorkerPool> pool,
+          std::shared_ptr<HostServices> services, EventPlugin* events, SetupHook setup, CommandHandler handler,
+          std::string invocation_key, std::string probe_script = {});
+
+  int run();
+  AppHandle handle() const { return AppHandle(services_); }
+
+  backend::Asset serve_asset(std::string_view path) override;
+  void document_committed(std::string_view webview) override;
+  void message(std::string_view webview, std::string text, bool local,
+               std::unique_ptr<backend::MessageReply> reply) override;
+
+ private:
+  AppSpec spec_;
+  std::unique_ptr<backend::Backend> backend_;
+  std::shared_ptr<WorkerPool> pool_;
+  std::shared_ptr<HostServices> services_;
+  EventPlugin* events_;
+  SetupHook setup_;
+  CommandHandler handler_;
+  std::string invocation_key_;
+  std::string probe_script_;
+  CallRoutes routes_;
+  std::unique_ptr<Bridge> bridge_;
+};
+
+}  // namespace fw

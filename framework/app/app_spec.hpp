@@ -1,0 +1,29 @@
+#pragma once
+// What the framework needs to know about the application, taken from its compiled-in context: identity, the
+// window, the page's assets and the window's command grants.
+
+#include "framework/backend/backend.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+struct AppSpec {
+  std::string product_name;
+  std::string version;
+  std::string identifier;
+  backend::WindowSpec window;  // the window "main", its default icon included
+  // The page's assets: the body and content type answering a request path (as the web view sends it).
+  std::function<backend::Asset(std::string_view path)> serve_asset;
+  // Whether a grant admits a plug-in command from this window and web view; `local` = our own page.
+  std::function<bool(std::string_view command, std::string_view window, std::string_view webview, bool local)>
+      granted;
+  // The "url" patterns of a plug-in's global scope.
+  std::function<std::vector<std::string>(std::string_view plugin)> scope_urls;
+};
+
+}  // namespace fw

@@ -1,0 +1,232 @@
+// The application's life with a scripted toolkit in place of GTK: start order, calls that arrive before the
+// setup hook, page scripts, exit status and the plug-ins' exit hooks.
+#include "framework/app/builder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <mutex>
+#include <regex>
+
+namespace fw {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class JournalReply final : public backend::MessageReply {
+ public:
+  explicit JournalReply(Journal& journal) : journal_(journal) {}
+  void send(std::string_view text) override { journal_.push_back("answer " + std::string(text)); }
+
+ private:
+  Journal& journal_;
+};
+
+class ScriptedToolkit final : public backend::Backend {
+ public:
+  explicit ScriptedToolkit(Journal& journal) : journal_(journal) {}
+  Journal& journal_;
+  backend::WebViewSpec webview;
+  backend::PageEvents* events = nullptr;
+  std::function<void(ScriptedToolkit&)> on_open;
+  std::function<void(ScriptedToolkit&)> during_run;
+  std::mutex mutex;
+  std::deque<std::function<void()>> tasks;
+  int status = 0;
+
+  void page_call(std::string_view cmd) {
+    static const std::regex key_pattern("var key = '([0-9a-f]{64})'");
+    std::smatch key;
+    std::regex_search(webview.document_start_scripts.at(0), key, key_pattern);
+    events->message("main",
+                    "{\"key\":\"" + key[1].str() + "\",\"doc\":\"d\",\"cmd\":\"" + std::string(cmd) + "\"}", true,
+                    std::make_unique<JournalReply>(journal_));
+  }
+  void drain() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::lock_guard lock(mutex);
+        if (tasks.empty()) return;
+        task = std::move(tasks.front());
+        tasks.pop_front();
+      }
+      task();
+    }
+  }
+
+  Result<void, std::string> open_window(const backend::WindowSpec& window, const backend::WebViewSpec& spec,
+                                        backend::PageEvents& page) override {
+    journal_.push_back("window " + window.title);
+    webview = spec;
+    events = &page;
+    events->document_committed("main");
+    if (on_open) on_open(*this);
+    return {};
+  }
+  int run() override {
+    journal_.push_back("loop");
+    if (during_run) during_run(*this);
+    drain();
+    journal_.push_back("loop end");
+    return status;
+  }
+  void quit(int code) override {
+    post([this, code] { status = code; });
+  }
+  void post(std::function<void()> task) override {
+    std::lock_guard lock(mutex);
+    tasks.push_back(std::move(task));
+  }
+  void evaluate_script(std::string_view, std::string) override {}
+  Result<void, std::string> open_with_default_handler(std::string_view) override { return {}; }
+  std::optional<backend::WindowState> window_state(std::string_view) const override { return std::nullopt; }
+  std::optional<backend::Monitor> current_monitor(std::string_view) const override { return std::nullopt; }
+  std::optional<backend::Monitor> primary_monitor() const override { return std::nullopt; }
+  std::optional<backend::Monitor> monitor_at(backend::Position) const override { return std::nullopt; }
+  std::vector<backend::Monitor> monitors() const override { return {}; }
+  std::optional<backend::Position> cursor_position() const override { return std::nullopt; }
+  void toggle_maximize(std::string_view) override {}
+};
+
+class JournalPlugin final : public Plugin {
+ public:
+  JournalPlugin(std::string name, Journal& journal, std::string script = {}, std::string init_error = {})
+      : name_(std::move(name)), journal_(journal), script_(std::move(script)), init_error_(std::move(init_error)) {}
+  std::string_view name() const override { return name_; }
+  Result<void, std::string> init(const AppHandle& app) override {
+    journal_.push_back("init " + name_);
+    app_ = app;
+    if (!init_error_.empty()) return err(init_error_);
+    return {};
+  }
+  bool handle(std::string_view command, Invoke&& call) override {
+    if (command == "exit") {
+      app_->exit(3);
+      call.responder.resolve("null");
+      return true;
+    }
+    call.responder.resolve(json_string(name_ + "|" + std::string(command)));
+    return true;
+  }
+  std::string page_script() const override { return script_; }
+  void on_exit() override { journal_.push_back("exit " + name_); }
+
+ private:
+  std::string name_;
+  Journal& journal_;
+  std::string script_;
+  std::string init_error_;
+  AppHandle app_;
+};
+
+AppSpec spec_for_tests() {
+  AppSpec spec;
+  spec.product_name = "Quorvane";
+  spec.version = "1.0.0";
+  spec.identifier = "com.quorvane.app";
+  spec.window.title = "Quorvane";
+  spec.granted = [](std::string_view, std::string_view window, std::string_view, bool local) {
+    return local && window == "main";
+  };
+  spec.scope_urls = [](std::string_view) { return std::vector<std::string>{}; };
+  return spec;
+}
+
+struct Fixture {
+  Journal journal;
+  ScriptedToolkit* toolkit = nullptr;
+  std::function<void(ScriptedToolkit&)> on_open;
+  Builder builder;
+  Fixture() {
+    builder.backend_factory([this](const backend::BackendOptions&) {
+      auto made = std::make_unique<ScriptedToolkit>(journal);
+      made->on_open = on_open;
+      toolkit = made.get();
+      return Result<std::unique_ptr<backend::Backend>, std::string>(std::move(made));
+    });
+  }
+};
+
+TEST(App, StartsInOrderAndServesCallsOnlyAfterTheSetupHook) {
+  Fixture f;
+  f.on_open = [](ScriptedToolkit& t) { t.page_call("plugin:store|load"); };  // arrives before the hook runs
+  f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal))
+      .plugin(std::make_unique<JournalPlugin>("store", f.journal))
+      .setup([&](const AppHandle&) {
+        f.journal.push_back("setup");
+        return Result<void, std::string>{};
+      })
+      .invoke_handler([&](Invoke&& call, const AppHandle&) {
+        f.journal.push_back("handler " + call.command);
+        return false;
+      });
+  auto app = f.builder.build(spec_for_tests());
+  ASSERT_TRUE(app) << app.error();
+  f.toolkit->during_run = [](ScriptedToolkit& t) { t.page_call("nothing_here"); };
+  EXPECT_EQ((*app)->run(), 0);
+  const Journal expected = {"init log",
+                            "init store",
+                            "window Quorvane",
+                            "setup",
+                            "answer 1\"store|load\"",
+                            "loop",
+                            "handler nothing_here",
+                            "answer 0\"Command nothing_here not found\"",
+                            "loop end",
+                            "exit log",
+                            "exit store"};
+  EXPECT_EQ(f.journal, expected);
+}
+
+TEST(App, ExitStatusComesFromTheLoop) {
+  Fixture f;
+  f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal));
+  auto app = f.builder.build(spec_for_tests());
+  ASSERT_TRUE(app);
+  f.toolkit->during_run = [](ScriptedToolkit& t) { t.page_call("plugin:log|exit"); };
+  EXPECT_EQ((*app)->run(), 3);
+  EXPECT_EQ(f.journal.back(), "exit log");
+}
+
+TEST(App, PluginThatCannotStartFailsTheBuild) {
+  Fixture f;
+  f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal))
+      .plugin(std::make_unique<JournalPlugin>("store", f.journal, "", "disk full"))
+      .plugin(std::make_unique<JournalPlugin>("os", f.journal));
+  auto app = f.builder.build(spec_for_tests());
+  ASSERT_FALSE(app);
+  EXPECT_EQ(app.error(), "plug-in store failed to start: disk full");
+  EXPECT_EQ(f.journal, (Journal{"init log", "init store"}));
+}
+
+TEST(App, BridgeScriptComesFirstThenPluginScriptsInOrder) {
+  Fixture f;
+  f.builder.plugin(std::make_unique<JournalPlugin>("a", f.journal, "/*a*/"))
+      .plugin(std::make_unique<JournalPlugin>("b", f.journal))
+      .plugin(std::make_unique<JournalPlugin>("c", f.journal, "/*c*/"));
+  auto app = f.builder.build(spec_for_tests());
+  ASSERT_TRUE(app);
+  (*app)->run();
+  const auto& scripts = f.toolkit->webview.document_start_scripts;
+  ASSERT_EQ(scripts.size(), 3u);
+  EXPECT_NE(scripts[0].find("__QUORVANE__"), std::string::npos);
+  EXPECT_EQ(scripts[1], "/*a*/");
+  EXPECT_EQ(scripts[2], "/*c*/");
+}
+
+TEST(App, FailedSetupHookEndsWith101AfterTheExitHooks) {
+  Fixture f;
+  f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal)).setup([](const AppHandle&) {
+    return Result<void, std::string>(err(std::string("no data directory")));
+  });
+  auto app = f.builder.build(spec_for_tests());
+  ASSERT_TRUE(app);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ((*app)->run(), 101);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no data directory"), std::string::npos);
+  EXPECT_EQ(f.journal, (Journal{"init log", "window Quorvane", "exit log"}));
+}
+
+}  // namespace
+}  // namespace fw

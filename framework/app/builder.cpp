@@ -1,0 +1,90 @@
+#include "framework/app/builder.hpp"
+
+#include "framework/app/app_core.hpp"
+#include "framework/app/core/app_info_plugin.hpp"
+#include "framework/app/core/path_plugin.hpp"
+#include "framework/app/core/resources_plugin.hpp"
+#include "framework/app/core/unsupported_plugin.hpp"
+#include "framework/app/core/window_plugin.hpp"
+#include "framework/bridge/invocation_key.hpp"
+
+namespace fw {
+
+Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
+  plugins_.push_back(std::move(plugin));
+  return *this;
+}
+
+Builder& Builder::setup(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+
+Builder& Builder::invoke_handler(CommandHandler handler) {
+  handler_ = std::move(handler);
+  return *this;
+}
+
+Builder& Builder::automation(bool allowed) {
+  automation_ = allowed;
+  return *this;
+}
+
+Builder& Builder::backend_factory(BackendFactory factory) {
+  backend_factory_ = std::move(factory);
+  return *this;
+}
+
+Builder& Builder::probe(std::string script) {
+  probe_ = std::move(script);
+  return *this;
+}
+
+Result<std::unique_ptr<App>, std::string> Builder::build(AppSpec spec) {
+  auto pool = std::make_shared<WorkerPool>();
+  auto services = std::make_shared<HostServices>(spec.identifier, pool);
+  const AppHandle handle(services);
+
+  // The application's plug-ins first, in registration order: the logger is installed before anything else.
+  for (auto& plugin : plugins_) {
+    Plugin& added = *plugin;
+    services->add_plugin(std::move(plugin));
+    if (auto started = added.init(handle); !started)
+      return err("plug-in " + std::string(added.name()) + " failed to start: " + started.error());
+  }
+  plugins_.clear();
+
+  auto key = make_invocation_key();
+  if (!key) return err(std::move(key).error());
+
+  const backend::BackendOptions options{spec.product_name, automation_};
+  auto made = backend_factory_ ? backend_factory_(options) : backend::make_backend(options);
+  if (!made) return err(std::move(made).error());
+  std::unique_ptr<backend::Backend> ui = std::move(*made);
+  backend::Backend* backend = ui.get();
+
+  // The framework's own plug-ins.
+  auto events = std::make_unique<EventPlugin>(
+      [backend](std::string_view webview, std::string script) { backend->evaluate_script(webview, std::move(script)); });
+  EventPlugin* event_plugin = events.get();
+  std::vector<std::unique_ptr<Plugin>> built_in;
+  built_in.push_back(std::make_unique<AppInfoPlugin>(spec.product_name, spec.version, spec.identifier));
+  built_in.push_back(std::move(events));
+  built_in.push_back(std::make_unique<WindowPlugin>(*backend));
+  built_in.push_back(std::make_unique<WebviewPlugin>(*backend));
+  built_in.push_back(std::make_unique<PathPlugin>());
+  built_in.push_back(std::make_unique<ResourcesPlugin>());
+  for (const char* name : {"tray", "menu", "image"}) built_in.push_back(std::make_unique<UnsupportedPlugin>(name));
+  for (auto& plugin : built_in) {
+    Plugin& added = *plugin;
+    services->add_plugin(std::move(plugin));
+    if (auto started = added.init(handle); !started)
+      return err("plug-in " + std::string(added.name()) + " failed to start: " + started.error());
+  }
+
+  return std::make_unique<App>(std::make_unique<AppCore>(std::move(spec), std::move(ui), std::move(pool),
+                                                         std::move(services), event_plugin, std::move(setup_),
+                                                         std::move(handler_), std::move(*key), std::move(probe_)));
+}
+
+}  // namespace fw

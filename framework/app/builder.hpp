@@ -1,0 +1,53 @@
+#pragma once
+// Assembles the application: plug-ins in registration order, the setup hook, the command handler; build()
+// initialises the plug-ins (in that order) and starts the toolkit; App::run() opens the window and runs the
+// event loop.
+
+#include "framework/app/app.hpp"
+#include "framework/app/app_spec.hpp"
+#include "framework/core/result.hpp"
+#include "framework/plugin/app_handle.hpp"
+#include "framework/plugin/invoke.hpp"
+#include "framework/plugin/plugin.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+// Runs once on the UI thread after the window is created and before any page call is served.
+using SetupHook = std::function<Result<void, std::string>(const AppHandle&)>;
+// Takes an application command (a name without "plugin:"); returns false when it does not know the name.
+using CommandHandler = std::function<bool(Invoke&&, const AppHandle&)>;
+
+class Builder {
+ public:
+  Builder& plugin(std::unique_ptr<Plugin> plugin);
+  Builder& setup(SetupHook hook);
+  Builder& invoke_handler(CommandHandler handler);
+  // Test builds: let a WebDriver session drive the web view.
+  Builder& automation(bool allowed);
+  // Tests: make the toolkit backend with this instead of the desktop's.
+  using BackendFactory =
+      std::function<Result<std::unique_ptr<backend::Backend>, std::string>(const backend::BackendOptions&)>;
+  Builder& backend_factory(BackendFactory factory);
+  // Benchmarks: a script added to every page before all others, and a line "probe:call <unix ns>" on standard
+  // error for each page message received (messages starting "probe:" are written out instead).
+  Builder& probe(std::string script);
+
+  // Initialises the plug-ins in order (an error stops here: "plug-in <name> failed to start: <error>"), then
+  // starts the toolkit.
+  Result<std::unique_ptr<App>, std::string> build(AppSpec spec);
+
+ private:
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  SetupHook setup_;
+  CommandHandler handler_;
+  bool automation_ = false;
+  std::string probe_;
+  BackendFactory backend_factory_;
+};
+
+}  // namespace fw

@@ -1,0 +1,128 @@
+#include "framework/app/core/app_info_plugin.hpp"
+#include "framework/app/core/path_plugin.hpp"
+#include "framework/app/core/unsupported_plugin.hpp"
+#include "framework/app/core/window_plugin.hpp"
+#include "framework/bridge/recording_reply.hpp"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+std::shared_ptr<RecordingReply> ask(Plugin& plugin, std::string_view command, std::string_view args = "{}") {
+  auto reply = std::make_shared<RecordingReply>();
+  const bool known = plugin.handle(
+      command, make_call("plugin:" + std::string(plugin.name()) + "|" + std::string(command), args, reply));
+  EXPECT_TRUE(known) << command;
+  return reply;
+}
+
+TEST(AppInfoPlugin, AnswersIdentity) {
+  AppInfoPlugin app("Quorvane", "1.0.0", "com.quorvane.app");
+  EXPECT_EQ(ask(app, "name")->json, "\"Quorvane\"");
+  EXPECT_EQ(ask(app, "version")->json, "\"1.0.0\"");
+  EXPECT_EQ(ask(app, "identifier")->json, "\"com.quorvane.app\"");
+  EXPECT_EQ(ask(app, "bundle_type")->json, "null");
+  EXPECT_EQ(ask(app, kFrameworkVersionCommand)->json, "\"1.0.0\"");
+  EXPECT_TRUE(ask(app, "register_listener", R"({"event":"back","handler":1})")->ok);
+}
+
+TEST(PathPlugin, TextOperations) {
+  PathPlugin path;
+  const std::tuple<const char*, const char*, bool, const char*> rows[] = {
+      {"join", R"({"paths":["/a","b/","../c"]})", true, "\"/a/c\""},
+      {"normalize", R"({"path":"/a/./b/../c/"})", true, "\"/a/c\""},
+      {"normalize", R"({"path":""})", true, "\".\""},
+      {"dirname", R"({"path":"/a/b.txt"})", true, "\"/a\""},
+      {"dirname", R"({"path":"/"})", false, "\"path has no parent: /\""},
+      {"basename", R"({"path":"/a/b.txt","ext":".txt"})", true, "\"b\""},
+      {"extname", R"({"path":"/a/b.tar.gz"})", true, "\"gz\""},
+      {"extname", R"({"path":"/a/b"})", false, "\"path has no extension: /a/b\""},
+      {"is_absolute", R"({"path":"a/b"})", true, "false"},
+      {"is_absolute", R"({"path":"/a"})", true, "true"},
+      {"normalize", R"({"path":5})", false,
+       "\"invalid args `path` for command `plugin:path|normalize`: invalid type: integer `5`, expected a string\""},
+  };
+  for (const auto& [command, args, ok, json] : rows) {
+    auto reply = ask(path, command, args);
+    EXPECT_EQ(reply->ok, ok) << command << " " << args;
+    EXPECT_EQ(reply->json, json) << command << " " << args;
+  }
+}
+
+TEST(UnsupportedPlugin, NamesTheCommand) {
+  UnsupportedPlugin tray("tray");
+  auto reply = ask(tray, "new");
+  EXPECT_FALSE(reply->ok);
+  EXPECT_EQ(reply->json, "\"Command plugin:tray|new is not supported by this application\"");
+}
+
+class FakeBackend final : public backend::Backend {
+ public:
+  backend::WindowState state;
+  int toggles = 0;
+  Result<void, std::string> open_window(const backend::WindowSpec&, const backend::WebViewSpec&,
+                                        backend::PageEvents&) override {
+    return {};
+  }
+  int run() override { return 0; }
+  void quit(int) override {}
+  void post(std::function<void()> task) override { task(); }
+  void evaluate_script(std::string_view, std::string) override {}
+  Result<void, std::string> open_with_default_handler(std::string_view) override { return {}; }
+  std::optional<backend::WindowState> window_state(std::string_view label) const override {
+    if (label != "main") return std::nullopt;
+    return state;
+  }
+  std::optional<backend::Monitor> current_monitor(std::string_view) const override { return monitor(); }
+  std::optional<backend::Monitor> primary_monitor() const override { return monitor(); }
+  std::optional<backend::Monitor> monitor_at(backend::Position) const override { return std::nullopt; }
+  std::vector<backend::Monitor> monitors() const override { return {monitor(), monitor()}; }
+  std::optional<backend::Position> cursor_position() const override { return backend::Position{3, 4}; }
+  void toggle_maximize(std::string_view) override { ++toggles; }
+  static backend::Monitor monitor() {
+    backend::Monitor m;
+    m.name = "screen";
+    m.size = {1920, 1080};
+    m.work_size = {1920, 1040};
+    return m;
+  }
+};
+
+TEST(WindowPlugin, GettersAnswerFromTheWindow) {
+  FakeBackend ui;
+  ui.state.title = "Quorvane";
+  ui.state.inner_size = {800, 600};
+  ui.state.visible = true;
+  WindowPlugin window(ui);
+  EXPECT_EQ(ask(window, "title")->json, "\"Quorvane\"");
+  EXPECT_EQ(ask(window, "inner_size")->json, "{\"width\":800,\"height\":600}");
+  EXPECT_EQ(ask(window, "scale_factor")->json, "1.0");
+  EXPECT_EQ(ask(window, "is_visible")->json, "true");
+  EXPECT_EQ(ask(window, "is_maximized")->json, "false");
+  EXPECT_EQ(ask(window, "theme")->json, "\"light\"");
+  EXPECT_EQ(ask(window, "cursor_position")->json, "{\"x\":3,\"y\":4}");
+  EXPECT_EQ(ask(window, "get_all_windows")->json, "[\"main\"]");
+  EXPECT_EQ(ask(window, "current_monitor")->json,
+            "{\"name\":\"screen\",\"size\":{\"width\":1920,\"height\":1080},\"position\":{\"x\":0,\"y\":0},"
+            "\"workArea\":{\"position\":{\"x\":0,\"y\":0},\"size\":{\"width\":1920,\"height\":1040}},"
+            "\"scaleFactor\":1.0}");
+  EXPECT_EQ(ask(window, "monitor_from_point", R"({"x":1,"y":1})")->json, "null");
+  EXPECT_EQ(ask(window, "title", R"({"label":"other"})")->json, "\"window not found: other\"");
+  ask(window, "internal_toggle_maximize");
+  EXPECT_EQ(ui.toggles, 1);
+  auto unknown = std::make_shared<RecordingReply>();
+  EXPECT_FALSE(window.handle("set_title", make_call("plugin:window|set_title", "{}", unknown)));
+}
+
+TEST(WebviewPlugin, GettersAnswerFromTheWindow) {
+  FakeBackend ui;
+  ui.state.inner_size = {800, 600};
+  WebviewPlugin webview(ui);
+  EXPECT_EQ(ask(webview, "webview_size")->json, "{\"width\":800,\"height\":600}");
+  EXPECT_EQ(ask(webview, "get_all_webviews")->json, "[{\"label\":\"main\",\"windowLabel\":\"main\"}]");
+  EXPECT_FALSE(ask(webview, "internal_toggle_devtools")->ok);
+}
+
+}  // namespace
+}  // namespace fw

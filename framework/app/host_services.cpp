@@ -1,0 +1,85 @@
+#include "framework/app/host_services.hpp"
+
+#include "framework/core/dirs.hpp"
+#include "framework/plugins/event/event_plugin.hpp"
+
+#include <future>
+
+namespace fw {
+
+HostServices::HostServices(std::string identifier, std::shared_ptr<WorkerPool> pool)
+    : identifier_(std::move(identifier)), pool_(std::move(pool)) {}
+
+Result<std::filesystem::path, std::string> HostServices::app_data_dir() const {
+  return fw::app_data_dir(identifier_);
+}
+
+Result<std::filesystem::path, std::string> HostServices::app_local_data_dir() const {
+  return fw::app_data_dir(identifier_);
+}
+
+Result<void, std::string> HostServices::emit(std::string_view event, std::string payload_json) {
+  std::lock_guard lock(mutex_);
+  if (!backend_ || !events_) return err(std::string("the application is not running"));
+  EventPlugin* events = events_;
+  backend_->post([events, name = std::string(event), payload = std::move(payload_json)] {
+    events->emit(name, payload);
+  });
+  return {};
+}
+
+void HostServices::spawn(std::function<void()> task) { pool_->spawn(std::move(task)); }
+
+Plugin* HostServices::plugin(std::string_view name) const {
+  for (const auto& plugin : plugins_)
+    if (plugin->name() == name) return plugin.get();
+  return nullptr;
+}
+
+Result<void, std::string> HostServices::open_with_default_handler(std::string_view url) {
+  std::unique_lock lock(mutex_);
+  if (!backend_) return err(std::string("the application is not running"));
+  backend::Backend* backend = backend_;
+  if (std::this_thread::get_id() == ui_thread_) {
+    lock.unlock();
+    return backend->open_with_default_handler(url);
+  }
+  // The desktop's launcher is a UI-thread service: ask there and wait for its answer.
+  auto answer = std::make_shared<std::promise<Result<void, std::string>>>();
+  auto future = answer->get_future();
+  backend->post([backend, answer, address = std::string(url)] {
+    answer->set_value(backend->open_with_default_handler(address));
+  });
+  lock.unlock();
+  return future.get();
+}
+
+void HostServices::exit(int status) {
+  std::lock_guard lock(mutex_);
+  if (backend_)
+    backend_->quit(status);
+  else if (early_exit_ < 0)
+    early_exit_ = status;
+}
+
+void HostServices::add_plugin(std::unique_ptr<Plugin> plugin) { plugins_.push_back(std::move(plugin)); }
+
+void HostServices::attach(backend::Backend* backend, EventPlugin* events) {
+  std::lock_guard lock(mutex_);
+  backend_ = backend;
+  events_ = events;
+  ui_thread_ = std::this_thread::get_id();
+}
+
+void HostServices::detach() {
+  std::lock_guard lock(mutex_);
+  backend_ = nullptr;
+  events_ = nullptr;
+}
+
+int HostServices::early_exit() const {
+  std::lock_guard lock(mutex_);
+  return early_exit_;
+}
+
+}  // namespace fw

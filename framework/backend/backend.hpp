@@ -1,0 +1,152 @@
+#pragma once
+// The seam between the application and the desktop toolkit: one window holding one web view, the event loop,
+// and the few desktop services the application uses. framework/backend/gtk/ implements it with GTK 3 and
+// WebKitGTK; no other part of the program includes toolkit headers.
+
+#include "framework/core/result.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw::backend {
+
+struct Icon {
+  unsigned width = 0;
+  unsigned height = 0;
+  std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, row by row
+};
+
+// A top-level window. Settings not listed keep the toolkit's defaults.
+struct WindowSpec {
+  std::string label = "main";
+  std::string title;
+  int width = 800;
+  int height = 600;
+  bool resizable = true;
+  bool closable = true;
+  bool decorations = true;
+  bool visible = true;
+  bool focus = true;
+  bool fullscreen = false;
+  bool maximized = false;
+  bool always_on_top = false;
+  std::optional<Icon> default_icon;  // set as the default icon of every window
+};
+
+// The web view that fills the window. Pages are served from "<scheme>://localhost/<path>".
+struct WebViewSpec {
+  std::string label = "main";
+  std::string scheme = "quorvane";
+  std::string start_path = "/";
+  std::string message_channel = "quorvane";     // window.webkit.messageHandlers.<channel>.postMessage(text)
+  std::vector<std::string> document_start_scripts;  // top frame only, in this order, before the page's own
+};
+
+struct Asset {
+  std::string body;
+  std::string content_type;
+};
+
+// The slot through which one page message is answered. Used and destroyed on the UI thread only.
+class MessageReply {
+ public:
+  virtual ~MessageReply() = default;
+  // Resolves the page's postMessage promise with this text.
+  virtual void send(std::string_view text) = 0;
+};
+
+// What the web view asks of the application. Called on the UI thread.
+class PageEvents {
+ public:
+  virtual ~PageEvents() = default;
+  virtual Asset serve_asset(std::string_view path) = 0;
+  // A new document was committed in the web view (first load, reload, navigation).
+  virtual void document_committed(std::string_view webview) = 0;
+  // A text posted on the message channel. `local` is true when the web view shows the application's own scheme.
+  virtual void message(std::string_view webview, std::string text, bool local,
+                       std::unique_ptr<MessageReply> reply) = 0;
+};
+
+struct Size {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+struct Position {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+};
+
+struct Monitor {
+  std::string name;
+  Position position;  // physical pixels
+  Size size;          // physical pixels
+  Position work_position;
+  Size work_size;
+  double scale_factor = 1.0;
+};
+
+// A snapshot of a window, sizes and positions in physical pixels.
+struct WindowState {
+  std::string title;
+  Size inner_size;
+  Size outer_size;
+  Position inner_position;
+  Position outer_position;
+  double scale_factor = 1.0;
+  bool visible = false;
+  bool focused = false;
+  bool maximized = false;
+  bool minimized = false;
+  bool fullscreen = false;
+  bool decorated = true;
+  bool resizable = true;
+  bool closable = true;
+  bool enabled = true;
+  bool always_on_top = false;
+  bool dark_theme = false;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Creates the window and its web view and starts loading the start page. UI thread, before run().
+  virtual Result<void, std::string> open_window(const WindowSpec& window, const WebViewSpec& webview,
+                                                PageEvents& events) = 0;
+
+  // Runs the event loop until quit() or the window closes; returns the exit status (0 unless quit says else).
+  virtual int run() = 0;
+  // Ends the event loop with `status`. Any thread.
+  virtual void quit(int status) = 0;
+  // Runs `task` on the UI thread. Any thread.
+  virtual void post(std::function<void()> task) = 0;
+
+  // Runs a script in the web view's current document. UI thread.
+  virtual void evaluate_script(std::string_view webview, std::string script) = 0;
+  // Opens an address with the desktop's default handler (no shell involved).
+  virtual Result<void, std::string> open_with_default_handler(std::string_view url) = 0;
+
+  // Window getters and the one window action the page may ask for. UI thread.
+  virtual std::optional<WindowState> window_state(std::string_view label) const = 0;
+  virtual std::optional<Monitor> current_monitor(std::string_view label) const = 0;
+  virtual std::optional<Monitor> primary_monitor() const = 0;
+  virtual std::optional<Monitor> monitor_at(Position point) const = 0;
+  virtual std::vector<Monitor> monitors() const = 0;
+  virtual std::optional<Position> cursor_position() const = 0;
+  virtual void toggle_maximize(std::string_view label) = 0;
+};
+
+struct BackendOptions {
+  std::string application_name;  // program name given to the toolkit
+  bool automation = false;       // allow a WebDriver session to drive the web view (test builds only)
+};
+
+// Starts the toolkit. Fails when it cannot run here (for example, no display).
+Result<std::unique_ptr<Backend>, std::string> make_backend(const BackendOptions& options);
+
+}  // namespace fw::backend

@@ -1,0 +1,139 @@
+#include "framework/bridge/bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <thread>
+#include <vector>
+
+namespace fw {
+namespace {
+
+struct Answers {
+  std::vector<std::string> texts;
+  int released = 0;
+};
+
+class FakeReply final : public backend::MessageReply {
+ public:
+  explicit FakeReply(Answers& answers) : answers_(answers) {}
+  ~FakeReply() override { ++answers_.released; }
+  void send(std::string_view text) override { answers_.texts.emplace_back(text); }
+
+ private:
+  Answers& answers_;
+};
+
+struct Harness {
+  std::deque<std::function<void()>> ui_tasks;
+  std::vector<Invoke> routed;
+  Answers answers;
+  Bridge bridge{"k3y", [this](std::function<void()> task) { ui_tasks.push_back(std::move(task)); },
+                [this](Invoke&& call) { routed.push_back(std::move(call)); }};
+
+  void post(std::string text, bool local = true) {
+    bridge.message("main", "main", std::move(text), local, std::make_unique<FakeReply>(answers));
+  }
+  static std::string call(std::string_view cmd, std::string_view doc = "d1", std::string_view key = "k3y") {
+    return "{\"key\":\"" + std::string(key) + "\",\"doc\":\"" + std::string(doc) + "\",\"cmd\":\"" +
+           std::string(cmd) + "\",\"args\":{}}";
+  }
+  void run_ui() {
+    while (!ui_tasks.empty()) {
+      auto task = std::move(ui_tasks.front());
+      ui_tasks.pop_front();
+      task();
+    }
+  }
+};
+
+TEST(Bridge, CallsWaitUntilReadyThenGoInOrder) {
+  Harness h;
+  h.bridge.document_committed("main");
+  h.post(Harness::call("first"));
+  h.post(Harness::call("second"));
+  EXPECT_TRUE(h.routed.empty());
+  h.bridge.set_ready();
+  ASSERT_EQ(h.routed.size(), 2u);
+  EXPECT_EQ(h.routed[0].command, "first");
+  EXPECT_EQ(h.routed[1].command, "second");
+  EXPECT_EQ(h.routed[0].window_label, "main");
+  EXPECT_EQ(h.routed[0].webview_label, "main");
+}
+
+TEST(Bridge, ReplyReachesThePageOnTheUiThread) {
+  Harness h;
+  h.bridge.document_committed("main");
+  h.bridge.set_ready();
+  h.post(Harness::call("ok"));
+  h.post(Harness::call("bad"));
+  ASSERT_EQ(h.routed.size(), 2u);
+  std::thread worker([&] {
+    h.routed[0].responder.resolve("{\"a\":1}");
+    h.routed[1].responder.reject_text("nope");
+  });
+  worker.join();
+  EXPECT_TRUE(h.answers.texts.empty());  // nothing answered off the UI thread
+  h.run_ui();
+  EXPECT_EQ(h.answers.texts, (std::vector<std::string>{"1{\"a\":1}", "0\"nope\""}));
+}
+
+TEST(Bridge, AnswerGivenOnTheUiThreadGoesAtOnce) {
+  Harness h;
+  h.bridge.document_committed("main");
+  h.bridge.set_ready();
+  h.post(Harness::call("quick"));
+  h.routed[0].responder.resolve("true");
+  EXPECT_EQ(h.answers.texts, std::vector<std::string>{"1true"});
+}
+
+TEST(Bridge, CallWithoutTheKeyIsDroppedUnanswered) {
+  Harness h;
+  h.bridge.document_committed("main");
+  h.bridge.set_ready();
+  testing::internal::CaptureStderr();
+  h.post(Harness::call("plugin:store|load", "d1", "wrong"));
+  h.post("not a call");
+  const std::string noted = testing::internal::GetCapturedStderr();
+  h.run_ui();
+  EXPECT_TRUE(h.routed.empty());
+  EXPECT_TRUE(h.answers.texts.empty());
+  EXPECT_EQ(h.answers.released, 0);  // released replies would settle the page's promises
+  EXPECT_NE(noted.find("invocation key"), std::string::npos);
+  h.bridge.document_committed("main");
+  EXPECT_EQ(h.answers.released, 2);
+}
+
+TEST(Bridge, ReplyForAReplacedDocumentIsDropped) {
+  Harness h;
+  h.bridge.document_committed("main");
+  h.bridge.set_ready();
+  h.post(Harness::call("slow", "d1"));
+  ASSERT_EQ(h.routed.size(), 1u);
+  h.bridge.document_committed("main");  // reload
+  std::thread([&] { h.routed[0].responder.resolve("1"); }).join();
+  h.run_ui();
+  EXPECT_TRUE(h.answers.texts.empty());
+  EXPECT_EQ(h.answers.released, 1);
+
+  h.post(Harness::call("late", "d1"));  // the detached document calls again
+  EXPECT_EQ(h.routed.size(), 1u);
+  h.post(Harness::call("fresh", "d2"));
+  ASSERT_EQ(h.routed.size(), 2u);
+  h.routed[1].responder.resolve("2");
+  h.run_ui();
+  EXPECT_EQ(h.answers.texts, std::vector<std::string>{"12"});
+}
+
+TEST(Bridge, CallLetGoWithoutAnswerGetsAnError) {
+  Harness h;
+  h.bridge.document_committed("main");
+  h.bridge.set_ready();
+  h.post(Harness::call("forgotten"));
+  h.routed.clear();
+  h.run_ui();
+  EXPECT_EQ(h.answers.texts, std::vector<std::string>{"0\"Command forgotten ended without an answer\""});
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,40 @@
+#include "framework/bridge/call_message.hpp"
+
+namespace fw {
+namespace {
+
+bool read_text(const rapidjson::Value& message, const char* name, std::string& out) {
+  auto member = message.FindMember(name);
+  if (member == message.MemberEnd() || !member->value.IsString()) return false;
+  out.assign(member->value.GetString(), member->value.GetStringLength());
+  return true;
+}
+
+}  // namespace
+
+Result<CallMessage, std::string> parse_call_message(std::string_view text) {
+  rapidjson::Document message;
+  message.Parse(text.data(), text.size());
+  if (message.HasParseError() || !message.IsObject()) return err(std::string("not a JSON object"));
+  CallMessage call;
+  if (!read_text(message, "key", call.key)) return err(std::string("no key"));
+  if (!read_text(message, "doc", call.doc)) return err(std::string("no document tag"));
+  if (!read_text(message, "cmd", call.command)) return err(std::string("no command"));
+
+  if (auto bytes = message.FindMember("bytes"); bytes != message.MemberEnd()) {
+    if (!bytes->value.IsArray()) return err(std::string("bytes is not an array"));
+    for (const auto& b : bytes->value.GetArray())
+      if (!b.IsUint() || b.GetUint() > 255) return err(std::string("bytes holds a value that is not a byte"));
+    call.bytes_payload = true;
+    call.args.CopyFrom(bytes->value, call.args.GetAllocator());
+    return call;
+  }
+  auto args = message.FindMember("args");
+  if (args == message.MemberEnd() || args->value.IsNull())
+    call.args.SetObject();
+  else
+    call.args.CopyFrom(args->value, call.args.GetAllocator());
+  return call;
+}
+
+}  // namespace fw

@@ -1,0 +1,87 @@
+#include "framework/bridge/command_args.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace fw {
+namespace {
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20)
+          out += fmt::format("\\u{{{:x}}}", c);
+        else
+          out.push_back(char(c));
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+std::string floating(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  std::string text = fmt::format("{}", value);
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
+std::string unexpected(const rapidjson::Value& value) {
+  if (value.IsNull()) return "null";
+  if (value.IsBool()) return fmt::format("boolean `{}`", value.GetBool());
+  if (value.IsUint64()) return fmt::format("integer `{}`", value.GetUint64());
+  if (value.IsInt64()) return fmt::format("integer `{}`", value.GetInt64());
+  if (value.IsNumber()) return fmt::format("floating point `{}`", floating(value.GetDouble()));
+  if (value.IsString()) return "string " + quoted({value.GetString(), value.GetStringLength()});
+  if (value.IsArray()) return "sequence";
+  return "map";
+}
+
+}  // namespace
+
+std::string invalid_args_text(std::string_view command, std::string_view key, std::string_view reason) {
+  return fmt::format("invalid args `{}` for command `{}`: {}", key, command, reason);
+}
+
+std::string type_mismatch(const rapidjson::Value& value, std::string_view expected) {
+  return fmt::format("invalid type: {}, expected {}", unexpected(value), expected);
+}
+
+Result<const rapidjson::Value*, std::string> argument(const Invoke& call, std::string_view key) {
+  if (call.bytes_payload)
+    return err(invalid_args_text(
+        call.command, key,
+        fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", call.command,
+                    key)));
+  if (call.args.IsObject()) {
+    auto member = call.args.FindMember(rapidjson::StringRef(key.data(), key.size()));
+    if (member != call.args.MemberEnd()) return &member->value;
+  }
+  return err(invalid_args_text(call.command, key,
+                               fmt::format("command {} missing required key {}", call.command, key)));
+}
+
+Result<std::string, std::string> string_argument(const Invoke& call, std::string_view key) {
+  auto value = argument(call, key);
+  if (!value) return err(std::move(value).error());
+  if (!(*value)->IsString()) return err(invalid_args_text(call.command, key, type_mismatch(**value, "a string")));
+  return std::string((*value)->GetString(), (*value)->GetStringLength());
+}
+
+Result<std::uint64_t, std::string> uint_argument(const Invoke& call, std::string_view key) {
+  auto value = argument(call, key);
+  if (!value) return err(std::move(value).error());
+  if (!(*value)->IsUint64()) return err(invalid_args_text(call.command, key, type_mismatch(**value, "u64")));
+  return (*value)->GetUint64();
+}
+
+}  // namespace fw

@@ -1,0 +1,93 @@
+#include "framework/bridge/page_script.hpp"
+
+#include <fmt/format.h>
+
+namespace fw {
+namespace {
+
+// Each call is posted as the JSON text {key, doc, cmd, args} or {key, doc, cmd, bytes}; `doc` is a random tag of
+// the document that sent it, so calls from a document that has since been replaced can be told apart. The host
+// answers with "1" + the reply's JSON or "0" + the error's JSON. The functions the page could replace later
+// (JSON, Array.from, crypto) are taken when the script runs, before any page script.
+constexpr std::string_view kBridgeScript = R"js((function () {
+  'use strict';
+  var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers[@CHANNEL@];
+  if (!channel || window.__QUORVANE__) return;
+  var key = @KEY@;
+  var post = channel.postMessage.bind(channel);
+  var stringify = JSON.stringify, parse = JSON.parse, arrayFrom = Array.from;
+  var isBytes = function (v) { return v instanceof Uint8Array; };
+  var docBytes = new Uint8Array(16);
+  crypto.getRandomValues(docBytes);
+  var doc = arrayFrom(docBytes, function (b) { return (b < 16 ? '0' : '') + b.toString(16); }).join('');
+  var callbacks = new Map();
+  var nextCallback = 1;
+  function transformCallback(fn, once) {
+    var id = nextCallback++;
+    callbacks.set(id, { fn: fn, once: once === true });
+    return id;
+  }
+  function unregisterCallback(id) { callbacks.delete(id); }
+  function deliver(id, data) {
+    var entry = callbacks.get(id);
+    if (!entry) return;
+    if (entry.once) callbacks.delete(id);
+    entry.fn(data);
+  }
+  function invoke(cmd, args) {
+    if (args === undefined) args = {};
+    var message = { key: key, doc: doc, cmd: String(cmd) };
+    if (isBytes(args)) message.bytes = arrayFrom(args); else message.args = args;
+    var text;
+    try { text = stringify(message); } catch (e) { return Promise.reject(String(e)); }
+    return post(text).then(function (answer) {
+      var value = parse(answer.slice(1));
+      if (answer.charAt(0) === '1') return value;
+      throw value;
+    });
+  }
+  var bridge = { invoke: invoke, transformCallback: transformCallback, unregisterCallback: unregisterCallback };
+  Object.defineProperty(bridge, Symbol.for('quorvane.deliver'), { value: deliver });
+  Object.defineProperty(window, '__QUORVANE__', { value: Object.freeze(bridge), enumerable: false });
+})();
+)js";
+
+std::string js_string(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('\'');
+  return out;
+}
+
+void replace(std::string& text, std::string_view marker, const std::string& value) {
+  for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
+    text.replace(at, marker.size(), value);
+}
+
+}  // namespace
+
+std::string bridge_page_script(std::string_view invocation_key, std::string_view channel) {
+  std::string script(kBridgeScript);
+  replace(script, "@CHANNEL@", js_string(channel));
+  replace(script, "@KEY@", js_string(invocation_key));
+  return script;
+}
+
+std::string callback_script(std::uint64_t callback_id, std::string_view data_json) {
+  return fmt::format(
+      "(function(b){{var d=b&&b[Symbol.for('quorvane.deliver')];if(d)d({},{});}})(window.__QUORVANE__);",
+      callback_id, data_json);
+}
+
+std::string reply_envelope(bool ok, std::string_view json) {
+  std::string out;
+  out.reserve(json.size() + 1);
+  out.push_back(ok ? '1' : '0');
+  out.append(json);
+  return out;
+}
+
+}  // namespace fw

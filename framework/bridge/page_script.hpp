@@ -1,0 +1,20 @@
+#pragma once
+// The script the host adds to every page before the page's own scripts: it defines window.__QUORVANE__
+// (invoke, transformCallback, unregisterCallback) on top of the web view's message channel.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+// The bridge script for one run. `channel` is the web view's message channel name.
+std::string bridge_page_script(std::string_view invocation_key, std::string_view channel);
+
+// A script that calls the page callback `callback_id` with `data_json` (a JSON value) if it is still registered.
+std::string callback_script(std::uint64_t callback_id, std::string_view data_json);
+
+// The page's answer text: "1" + reply JSON, or "0" + error JSON.
+std::string reply_envelope(bool ok, std::string_view json);
+
+}  // namespace fw

@@ -1,0 +1,107 @@
+#include "framework/plugins/event/event_plugin.hpp"
+
+#include "framework/bridge/command_args.hpp"
+#include "framework/bridge/page_script.hpp"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace fw {
+namespace {
+
+std::string to_json(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  value.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// The optional "payload" argument as JSON text (null when absent).
+std::string payload_of(const Invoke& call) {
+  if (call.args.IsObject()) {
+    auto member = call.args.FindMember("payload");
+    if (member != call.args.MemberEnd()) return to_json(member->value);
+  }
+  return "null";
+}
+
+// The label an emit_to target names: a plain label, or {kind, label}; "" for every web view.
+Result<std::string, std::string> target_label(const Invoke& call) {
+  auto target = argument(call, "target");
+  if (!target) return err(std::move(target).error());
+  const rapidjson::Value& value = **target;
+  if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
+  if (!value.IsObject() || !value.HasMember("kind") || !value["kind"].IsString())
+    return err(invalid_args_text(call.command, "target", type_mismatch(value, "an event target")));
+  const std::string kind = value["kind"].GetString();
+  if (kind == "Any" || kind == "App") return std::string();
+  if (!value.HasMember("label") || !value["label"].IsString())
+    return err(invalid_args_text(call.command, "target", "missing field `label`"));
+  return std::string(value["label"].GetString(), value["label"].GetStringLength());
+}
+
+}  // namespace
+
+EventPlugin::EventPlugin(std::function<void(std::string_view, std::string)> run_script)
+    : run_script_(std::move(run_script)) {}
+
+bool EventPlugin::handle(std::string_view command, Invoke&& call) {
+  Responder responder = call.responder;
+  if (command == "listen") {
+    auto event = string_argument(call, "event");
+    if (!event) return responder.reject_text(event.error()), true;
+    auto handler = uint_argument(call, "handler");
+    if (!handler) return responder.reject_text(handler.error()), true;
+    const auto id = listeners_.add(call.webview_label, *event, *handler);
+    responder.resolve(std::to_string(id));
+    return true;
+  }
+  if (command == "unlisten") {
+    auto event = string_argument(call, "event");
+    if (!event) return responder.reject_text(event.error()), true;
+    auto id = uint_argument(call, "eventId");
+    if (!id) return responder.reject_text(id.error()), true;
+    listeners_.remove(call.webview_label, *event, *id);
+    responder.resolve("null");
+    return true;
+  }
+  if (command == "emit") {
+    auto event = string_argument(call, "event");
+    if (!event) return responder.reject_text(event.error()), true;
+    emit(*event, payload_of(call));
+    responder.resolve("null");
+    return true;
+  }
+  if (command == "emit_to") {
+    auto label = target_label(call);
+    if (!label) return responder.reject_text(label.error()), true;
+    auto event = string_argument(call, "event");
+    if (!event) return responder.reject_text(event.error()), true;
+    const std::string payload = payload_of(call);
+    if (label->empty()) {
+      emit(*event, payload);
+    } else {
+      // One window holding one web view of the same label: a window label names its web view too.
+      emit_to(*label, *event, payload);
+    }
+    responder.resolve("null");
+    return true;
+  }
+  return false;
+}
+
+void EventPlugin::emit(std::string_view event, std::string_view payload_json) {
+  for (const std::string& webview : listeners_.webviews()) emit_to(webview, event, payload_json);
+}
+
+void EventPlugin::emit_to(std::string_view webview, std::string_view event, std::string_view payload_json) {
+  for (const Listener& listener : listeners_.of(webview, event)) {
+    const std::string data = "{\"event\":" + json_string(event) + ",\"id\":" + std::to_string(listener.id) +
+                             ",\"payload\":" + std::string(payload_json) + "}";
+    run_script_(webview, callback_script(listener.callback, data));
+  }
+}
+
+void EventPlugin::document_replaced(std::string_view webview) { listeners_.clear(webview); }
+
+}  // namespace fw

@@ -1,0 +1,53 @@
+#pragma once
+// The asynchronous runtime: a fixed set of worker threads that run submitted tasks, each task once, in any
+// order and at the same time as one another. Shut down once, at exit; tasks submitted after that are dropped.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fw {
+
+class WorkerPool {
+ public:
+  // max(4, hardware threads).
+  static std::size_t default_size();
+
+  explicit WorkerPool(std::size_t threads = default_size());
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Queues `task`. Any thread. Returns false (and drops the task) once the pool is shutting down.
+  bool spawn(std::function<void()> task);
+
+  // Stops taking tasks, drops queued ones, and waits up to `grace` for running tasks to end; workers that end
+  // are joined. A worker still busy after that (a task blocked on the network, say) is let go: it owns its
+  // share of the pool's state, so nothing it uses is destroyed under it, and the process exit ends it.
+  void shutdown(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+
+  std::size_t size() const { return threads_.size(); }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> queue;
+    std::size_t running = 0;
+    std::size_t alive = 0;
+    bool stopping = false;
+  };
+  static void work(std::shared_ptr<State> state);
+
+  std::shared_ptr<State> state_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace fw
