@@ -127,11 +127,6 @@ export function invoke(driver, cmd, args = {}) {
     cmd, args);
 }
 
-// Whether the plug-in of that name is still a placeholder in this build (it says so on start).
-export function isPlaceholder(app, name) {
-  return app.output().includes(`placeholder plug-in: ${name}\n`);
-}
-
 // Saves a screenshot of the window under e2e/artifacts/ (not committed).
 export async function saveScreenshot(driver, name) {
   // The first picture can be stale: let two frames pass.

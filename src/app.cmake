@@ -1,7 +1,9 @@
 # The program: main, start-up and the application command handler.
 add_library(quorvane_host STATIC ${CMAKE_CURRENT_LIST_DIR}/lib.cpp ${CMAKE_CURRENT_LIST_DIR}/invoke_handler.cpp)
 target_include_directories(quorvane_host PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(quorvane_host PUBLIC fw_app fmt::fmt)
+target_link_libraries(quorvane_host PUBLIC fw_app quorvane_context fw_plugin_log fw_plugin_store fw_plugin_oauth fw_plugin_os
+                                           fw_plugin_haptics fw_plugin_opener brenlo_setup brenlo_google
+                                           quorvane_command_start_server nimbrel_network fmt::fmt)
 
 add_executable(quorvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(quorvane PRIVATE quorvane_host)

@@ -1,6 +1,11 @@
 #include "src/invoke_handler.hpp"
 
 #include "framework/bridge/command_args.hpp"
+#include "nimbrel-model/src/records.hpp"
+#include "src/google/command_get_consent_url.hpp"
+#include "src/google/command_get_profile.hpp"
+#include "src/google/command_get_token.hpp"
+#include "src/setup/command_start_server.hpp"
 
 #include <array>
 #include <memory>
@@ -20,23 +25,6 @@ constexpr std::array<NamedCommand, 4> kCommands = {{
     {"start_server", AppCommand::StartServer},        // 12 bytes
     {"get_consent_url", AppCommand::GetConsentUrl},   // 15 bytes
 }};
-
-// The command bodies live with the sign-in code; until they are wired in, each answers that it is missing.
-void not_implemented(fw::Invoke& call) { call.responder.reject_text(call.command + " is not implemented yet"); }
-
-void get_token(fw::Invoke& call, const rapidjson::Value& oauth_redirect, const fw::AppHandle&) {
-  (void)oauth_redirect;
-  not_implemented(call);
-}
-void get_profile(fw::Invoke& call, const std::string& access_token, const fw::AppHandle&) {
-  (void)access_token;
-  not_implemented(call);
-}
-void start_server(fw::Invoke& call, const fw::AppHandle&) { not_implemented(call); }
-void get_consent_url(fw::Invoke& call, const std::string& redirect_uri, const fw::AppHandle&) {
-  (void)redirect_uri;
-  not_implemented(call);
-}
 
 }  // namespace
 
@@ -59,23 +47,22 @@ void run_app_command(AppCommand command, fw::Invoke& call, const fw::AppHandle& 
     case AppCommand::GetToken: {
       auto value = fw::argument(call, "oauthRedirect");
       if (!value) return call.responder.reject_text(value.error());
-      // The record reader gives the exact reason for an object that is not an OauthRedirect.
-      if (!(*value)->IsObject() && !(*value)->IsArray())
-        return call.responder.reject_text(fw::invalid_args_text(
-            call.command, "oauthRedirect", fw::type_mismatch(**value, "struct OauthRedirect")));
-      return get_token(call, **value, app);
+      auto redirect = nimbrel_model::read_oauth_redirect_argument(**value);
+      if (!redirect)
+        return call.responder.reject_text(fw::invalid_args_text(call.command, "oauthRedirect", redirect.error()));
+      return brenlo_lib::google::command_get_token(app, std::move(*redirect), std::move(call.responder));
     }
     case AppCommand::GetProfile: {
       auto token = fw::string_argument(call, "accessToken");
       if (!token) return call.responder.reject_text(token.error());
-      return get_profile(call, *token, app);
+      return brenlo_lib::google::command_get_profile(app, std::move(*token), std::move(call.responder));
     }
     case AppCommand::StartServer:
-      return start_server(call, app);  // reads no argument
+      return quorvane::setup::command_start_server(app, std::move(call.responder));  // reads no argument
     case AppCommand::GetConsentUrl: {
       auto redirect = fw::string_argument(call, "redirectUri");
       if (!redirect) return call.responder.reject_text(redirect.error());
-      return get_consent_url(call, *redirect, app);
+      return brenlo_lib::google::command_get_consent_url(app, std::move(*redirect), std::move(call.responder));
     }
   }
 }

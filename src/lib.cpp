@@ -2,24 +2,32 @@
 
 #include "framework/app/builder.hpp"
 #include "framework/app/context_adapter.hpp"
-#include "framework/app/named_plugin.hpp"
+#include "framework/context/context_thread.hpp"
+#include "framework/plugins/haptics/haptics_plugin.hpp"
+#include "framework/plugins/log/log_plugin.hpp"
+#include "framework/plugins/oauth/plugin.hpp"
+#include "framework/plugins/opener/opener_plugin.hpp"
+#include "framework/plugins/os/os_plugin.hpp"
+#include "framework/plugins/store/store_plugin.hpp"
+#include "nimbrel-network/src/transfer_loop.hpp"
+#include "src/context/generated_context.hpp"
 #include "src/invoke_handler.hpp"
+#include "src/setup/mod.hpp"
 
-#include <fmt/format.h>
 #include <pthread.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 
 namespace brenlo {
 namespace {
 
-constexpr std::size_t kContextStack = 8u * 1024 * 1024;
 constexpr int kStartupFailure = 101;
 bool automation = false;
 
@@ -46,47 +54,17 @@ class FailingPlugin final : public fw::Plugin {
   }
 };
 
-struct ContextJob {
-  bool fail = false;
-  std::optional<fw::Result<fw::AppContext, std::string>> result;
-};
-
-void* context_thread(void* data) {
-  auto* job = static_cast<ContextJob*>(data);
-  if (job->fail)
-    job->result.emplace(fw::err(std::string("injected context failure")));
-  else
-    job->result.emplace(fw::stand_in::context_thread_entry());
-  return nullptr;
-}
-
-std::string os_error(int code) { return fmt::format("Os {{ code: {}, message: \"{}\" }}", code, std::strerror(code)); }
-
-// Builds the application context on a thread with an 8 MiB stack and waits for it; prints the failure and
-// gives nothing when the thread cannot start or the context fails.
-std::optional<fw::AppContext> build_context(InjectedFailure failure) {
-  // An impossible stack size makes the thread's creation fail the way a real shortage would.
-  const std::size_t stack = failure == InjectedFailure::Thread ? (std::size_t(1) << 62) : kContextStack;
-  ContextJob job{failure == InjectedFailure::Context, std::nullopt};
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  int code = pthread_attr_setstacksize(&attributes, stack);
-  pthread_t thread{};
-  if (code == 0) code = pthread_create(&thread, &attributes, context_thread, &job);
-  pthread_attr_destroy(&attributes);
-  if (code != 0) {
-    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", os_error(code).c_str());
-    return std::nullopt;
+fw::Result<fw::Context, std::string> build_context(InjectedFailure failure) {
+  switch (failure) {
+    case InjectedFailure::Thread:
+      return fw::build_context_on_thread(quorvane::generated_context,
+                                         [](pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return EAGAIN; });
+    case InjectedFailure::Context:
+      return fw::build_context_on_thread(
+          []() -> fw::Result<fw::Context, std::string> { return fw::err(std::string("injected context failure")); });
+    default:
+      return fw::build_context_on_thread(quorvane::generated_context);
   }
-  pthread_setname_np(thread, "create-context");
-  pthread_join(thread, nullptr);
-  if (!job.result || !*job.result) {
-    std::fprintf(stderr, "thread 'create-context' failed: %s\n",
-                 job.result ? job.result->error().c_str() : "no context");
-    std::fprintf(stderr, "the generated application context failed during its creation\n");
-    return std::nullopt;
-  }
-  return std::move(**job.result);
 }
 
 // Benchmarks of the test build: QUORVANE_BENCH_PROBE names a script file to add to the page.
@@ -100,26 +78,31 @@ std::string probe_script() {
   return {};
 }
 
-fw::Result<void, std::string> setup_app(const fw::AppHandle&) { return {}; }
-
 }  // namespace
 
 void allow_automation() { automation = true; }
 
 int run() {
+  // A log line written to a closed pipe must not end the program; the network library wants the same.
+  std::signal(SIGPIPE, SIG_IGN);
+  nimbrel_network::global_init();
+
   const InjectedFailure failure = injected_failure();
   fw::Builder builder;
-  builder.plugin(std::make_unique<fw::NamedPlugin>("log"))
-      .plugin(std::make_unique<fw::NamedPlugin>("store"))
-      .plugin(std::make_unique<fw::NamedPlugin>("oauth"))
-      .plugin(std::make_unique<fw::NamedPlugin>("os"))
-      .plugin(std::make_unique<fw::NamedPlugin>("haptics"))
-      .plugin(std::make_unique<fw::NamedPlugin>("opener"));
+  builder.plugin(std::make_unique<fw::plugins::LogPlugin>(std::string(quorvane::kProductName)))
+      .plugin(std::make_unique<fw::plugins::StorePlugin>())
+      .plugin(std::make_unique<fw::plugins::oauth::OauthPlugin>())
+      .plugin(std::make_unique<fw::plugins::OsPlugin>())
+      .plugin(std::make_unique<fw::plugins::HapticsPlugin>())
+      .plugin(std::make_unique<fw::plugins::OpenerPlugin>(true));
   if (failure == InjectedFailure::Build) builder.plugin(std::make_unique<FailingPlugin>());
-  builder.setup(setup_app).invoke_handler(invoke_handler).automation(automation).probe(probe_script());
+  builder.setup(brenlo_lib::setup::setup_app).invoke_handler(invoke_handler).automation(automation).probe(probe_script());
 
   auto context = build_context(failure);
-  if (!context) return kStartupFailure;
+  if (!context) {
+    std::fprintf(stderr, "%s\n", context.error().c_str());
+    return kStartupFailure;
+  }
 
   auto app = builder.build(fw::app_spec_from(std::move(*context)));
   if (!app) {

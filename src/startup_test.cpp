@@ -31,15 +31,15 @@ Ending run_with_failure(const std::string& which) {
 TEST(Startup, ContextThreadThatCannotBeCreatedEnds101) {
   Ending ending = run_with_failure("thread");
   EXPECT_EQ(ending.status, 101);
-  EXPECT_NE(ending.stderr_text.find("unable to create thread with 8MiB stack: Os { code: "), std::string::npos)
+  EXPECT_NE(ending.stderr_text.find("unable to create thread with 8MiB stack: Resource temporarily unavailable (os error 11)"), std::string::npos)
       << ending.stderr_text;
 }
 
 TEST(Startup, FailedContextEnds101) {
   Ending ending = run_with_failure("context");
   EXPECT_EQ(ending.status, 101);
-  EXPECT_NE(ending.stderr_text.find("thread 'create-context' failed: injected context failure\n"
-                                    "the generated application context failed during its creation\n"),
+  EXPECT_NE(ending.stderr_text.find("thread 'app-context' failed: injected context failure\n"
+                                    "The generated application context failed during its creation.\n"),
             std::string::npos)
       << ending.stderr_text;
 }

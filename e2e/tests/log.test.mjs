@@ -2,14 +2,13 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { eventually, invoke, isPlaceholder, startApp } from '../harness.mjs';
+import { eventually, invoke, startApp } from '../harness.mjs';
 
 let app;
 before(async () => { app = await startApp(); });
 after(async () => { await app?.stop(); });
 
-test('each log line reaches stdout twice and the log file once', async (t) => {
-  if (isPlaceholder(app, 'log')) return t.skip('the logging plug-in is not in this build yet');
+test('each log line reaches stdout twice and the log file once', async () => {
   const marker = `e2e-log-${Date.now()}`;
   const sent = await invoke(app.driver, 'plugin:log|log', { level: 3, message: marker, location: 'e2e@test:1:1' });
   assert.equal(sent.ok, true);

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { eventually, isPlaceholder, startApp } from '../harness.mjs';
+import { eventually, startApp } from '../harness.mjs';
 
 // The desktop's default browser of the test home is a recorder: a script that appends each address to a file.
 function installRecorder(dirs) {
@@ -27,12 +27,12 @@ let record;
 before(async () => { app = await startApp({ prepareHome: (dirs) => { record = installRecorder(dirs); } }); });
 after(async () => { await app?.stop(); });
 
-test('a link with target _blank opens in the default browser, not in the window', async (t) => {
-  if (isPlaceholder(app, 'opener')) return t.skip('the opener plug-in is not in this build yet');
+test('a link with target _blank opens in the default browser, not in the window', async () => {
   const address = 'https://example.com/jobs?id=7';
   await app.driver.executeScript(`
     const link = document.createElement('a');
     link.id = 'e2e-outside-link'; link.href = arguments[0]; link.target = '_blank'; link.textContent = 'Apply';
+    link.style.cssText = 'position:fixed;top:40%;left:40%;z-index:2147483647;padding:8px;background:#fff';
     document.body.appendChild(link);`, address);
   await app.driver.findElement({ id: 'e2e-outside-link' }).click();
   await eventually(() => existsSync(record), 10_000, 'the recorder to be started');

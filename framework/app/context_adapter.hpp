@@ -2,12 +2,10 @@
 // Turns the application's compiled-in context into what the framework runs from.
 
 #include "framework/app/app_spec.hpp"
-#include "framework/app/stand_in_context.hpp"
+#include "framework/context/context.hpp"
 
 namespace fw {
 
-using AppContext = stand_in::Context;
-
-AppSpec app_spec_from(AppContext context);
+AppSpec app_spec_from(Context context);
 
 }  // namespace fw
