@@ -63,13 +63,14 @@ export function makeHome() {
   return dirs;
 }
 
-// Starts the app. `prepareHome(dirs)` may write files into the new home before the app starts.
-export async function startApp({ prepareHome } = {}) {
-  const dirs = makeHome();
+// Starts the app. `prepareHome(dirs)` may write files into the new home before the app starts; `home` reuses
+// the dirs of an earlier start (kept with `keepHome`, e.g. to restart the app); `env` adds variables.
+export async function startApp({ prepareHome, home, keepHome = false, env: extraEnv = {} } = {}) {
+  const dirs = home ?? makeHome();
   if (prepareHome) await prepareHome(dirs);
   const port = await freePort();
   let output = '';
-  const env = { ...process.env, ...dirs };
+  const env = { ...process.env, ...dirs, ...extraEnv };
   delete env.WEBKIT_DISABLE_COMPOSITING_MODE;
   delete env.WEBKIT_DISABLE_DMABUF_RENDERER;
   const child = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], {
@@ -90,7 +91,7 @@ export async function startApp({ prepareHome } = {}) {
           try { process.kill(-child.pid, 'SIGKILL'); } catch {}
         });
       }
-      rmSync(dirs.HOME, { recursive: true, force: true });
+      if (!keepHome) rmSync(dirs.HOME, { recursive: true, force: true });
     },
   };
   try {
