@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build and runs every test: C++ (CTest), the page (Vitest)
-# and end to end (the real app under Xvfb, driven through WebDriver).
+# Installs what is missing, builds the test build and runs every test: C++ (CTest), the page (Vitest),
+# end to end (the real app under Xvfb, driven through WebDriver) and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -28,4 +28,7 @@ if [[ -f e2e/package.json ]]; then
   (cd e2e && npm ci --no-audit --no-fund --loglevel=error &&
     QUORVANE_BIN="$PWD/../build-test/src/quorvane" timeout 900 xvfb-run -a npm test) || status=1
 fi
+echo "== fuzzing (short run of each target)"
+FUZZ_SECONDS=${FUZZ_SECONDS:-60} bash scripts/fuzz.sh || status=1
+
 exit $status
