@@ -1,8 +1,7 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { App } from "../shell/App";
 import { installFakeHost, removeFakeHost, type FakeHost } from "../test/fakeHost";
-import { renderInLanguage } from "../test/renderPage";
+import { renderApp, renderInLanguage } from "../test/renderPage";
 import { JobsPage } from "./JobsPage";
 
 let host: FakeHost;
@@ -157,7 +156,7 @@ describe("JobsPage", () => {
 
 describe("JobsPage in the shell", () => {
   it("keeps its filters on the active tab and resets them on a change of tab", async () => {
-    renderInLanguage(<App />);
+    await renderApp(host);
     await chooseFilter("Swedia");
     expect(counter()).toBe("Menampilkan 6 pekerjaan");
     host.calls.length = 0;

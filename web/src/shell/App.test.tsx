@@ -1,8 +1,7 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { installFakeHost, removeFakeHost, type FakeHost } from "../test/fakeHost";
-import { renderInLanguage } from "../test/renderPage";
-import { App } from "./App";
+import { renderApp } from "../test/renderPage";
 
 let host: FakeHost;
 beforeEach(() => {
@@ -15,8 +14,8 @@ const activeTabs = () =>
   ["Pekerjaan", "Tanya AI", "Profil"].filter((name) => tabLink(name).className.includes("text-brand-green font-semibold"));
 
 describe("App", () => {
-  it("shows the bars in Indonesian with the Jobs tab active at the start", () => {
-    const { container } = renderInLanguage(<App />);
+  it("shows the bars in Indonesian with the Jobs tab active at the start", async () => {
+    const { container } = await renderApp(host);
     expect(screen.getByText("Quorvane").className).toBe("text-2xl font-bold tracking-wide");
     expect(activeTabs()).toEqual(["Pekerjaan"]);
     expect(tabLink("Tanya AI").className).toContain("text-gray-500 hover:text-brand-green");
@@ -34,25 +33,25 @@ describe("App", () => {
     ["/whats-for", ["Tanya AI"]],
     ["/whats-for/", []],
     ["/WHATS-FOR", []],
-  ])("on %s marks %j active", (path, active) => {
-    renderInLanguage(<App />, "id", path);
+  ])("on %s marks %j active", async (path, active) => {
+    await renderApp(host, "id", path);
     expect(activeTabs()).toEqual(active);
   });
 
-  it("shows the assistant page on its path written with a trailing slash or capitals", () => {
-    renderInLanguage(<App />, "id", "/WHATS-FOR/");
+  it("shows the assistant page on its path written with a trailing slash or capitals", async () => {
+    await renderApp(host, "id", "/WHATS-FOR/");
     expect(screen.getByText("Asisten Pencarian Kerja")).toBeTruthy();
   });
 
-  it("shows both bars and an empty main area on a path that names no page", () => {
-    const { container } = renderInLanguage(<App />, "id", "/nowhere");
+  it("shows both bars and an empty main area on a path that names no page", async () => {
+    const { container } = await renderApp(host, "id", "/nowhere");
     expect(activeTabs()).toEqual([]);
     expect(container.querySelector("main")!.childElementCount).toBe(0);
     expect(container.querySelector("nav")).toBeTruthy();
   });
 
   it("makes the haptic call on every tab click and moves the active mark", async () => {
-    renderInLanguage(<App />);
+    await renderApp(host);
     await act(async () => {
       fireEvent.click(tabLink("Profil"));
     });
@@ -60,7 +59,8 @@ describe("App", () => {
     await act(async () => {
       fireEvent.click(tabLink("Profil"));
     });
-    expect(host.calls).toEqual([
+    // The profile page also registers its sign-in listener; only the haptic calls are the tabs'.
+    expect(host.calls.filter((call) => call.cmd.startsWith("plugin:haptics|"))).toEqual([
       { cmd: "plugin:haptics|selection_feedback", args: {} },
       { cmd: "plugin:haptics|selection_feedback", args: {} },
     ]);
@@ -68,7 +68,7 @@ describe("App", () => {
 
   it("navigates at once, without waiting for the haptic call", async () => {
     host.on("plugin:haptics|selection_feedback", () => new Promise(() => {}));
-    renderInLanguage(<App />);
+    await renderApp(host);
     await act(async () => {
       fireEvent.click(tabLink("Tanya AI"));
     });
