@@ -53,6 +53,7 @@ export async function startFakeProvider({ cert, key, clientId, clientSecret }) {
   const receivedStates = new Set();
   const receivedVerifiers = new Set();
   const receivedCodes = new Set();
+  let consentGate = null;  // while set, consent pages wait for it: the user is still reading them
 
   function answer(response, record, status, headers, body) {
     record.status = status;
@@ -68,7 +69,8 @@ export async function startFakeProvider({ cert, key, clientId, clientSecret }) {
     json(response, record, status, { error, error_description: description });
   }
 
-  function authorize(url, response, record) {
+  async function authorize(url, response, record) {
+    if (consentGate) await consentGate;
     const q = url.searchParams;
     const missing = ['client_id', 'redirect_uri', 'scope', 'response_type', 'access_type', 'state',
       'code_challenge', 'code_challenge_method'].filter((name) => !q.get(name));
@@ -175,7 +177,7 @@ export async function startFakeProvider({ cert, key, clientId, clientSecret }) {
     requests.push(record);
     try {
       if (request.method === 'GET' && url.pathname === '/') return answer(response, record, 204, {}, '');
-      if (request.method === 'GET' && url.pathname === '/o/oauth2/auth') return authorize(url, response, record);
+      if (request.method === 'GET' && url.pathname === '/o/oauth2/auth') return await authorize(url, response, record);
       if (request.method === 'POST' && url.pathname === '/token') return await token(request, response, record);
       if (request.method === 'GET' && url.pathname === '/oauth2/v1/userinfo' && url.search === '?alt=json') {
         return userinfo(request, response, record);
@@ -210,6 +212,12 @@ export async function startFakeProvider({ cert, key, clientId, clientSecret }) {
       QUORVANE_CA_FILE: caFile,
     }),
     requestsTo: (path) => requests.filter((r) => r.path === path),
+    // Holds every consent page until the returned function is called, as a user who has not yet consented.
+    holdConsent() {
+      let release;
+      consentGate = new Promise((resolve) => { release = resolve; });
+      return () => { consentGate = null; release(); };
+    },
     // Every secret value this provider issued or received, named by kind.
     secrets() {
       const all = [['client secret', clientSecret]];

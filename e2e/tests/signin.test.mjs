@@ -55,8 +55,8 @@ function browserHome() {
 }
 
 // Starts the app on `dirs`, runs `body(app)`, and stops the app whatever happens, keeping its whole log.
-async function withApp(dirs, name, body) {
-  const app = await startApp({ home: dirs, keepHome: true, env });
+async function withApp(dirs, name, body, extraEnv = {}) {
+  const app = await startApp({ home: dirs, keepHome: true, env: { ...env, ...extraEnv } });
   const stopWatching = log.watch(dirs);
   const run = {
     async stop(why) {
@@ -102,11 +102,15 @@ function storedAccount(dirs) {
   }
 }
 
-async function openProfileTab(driver) {
-  // The page renders a moment after the document is complete.
-  const tab = await driver.wait(until.elementLocated({ css: 'a[href="/profile"]' }), 10_000, 'the Profile tab link');
+// The page renders a moment after the document is complete: the tab link is waited for.
+async function openTab(driver, href) {
+  const tab = await driver.wait(until.elementLocated({ css: `a[href="${href}"]` }), 10_000, `the tab link ${href}`);
   await tab.click();
-  await eventually(() => driver.executeScript('return location.pathname === "/profile"'), 5_000, 'the Profile tab');
+  await eventually(() => driver.executeScript('return location.pathname === arguments[0]', href), 5_000, `the tab ${href}`);
+}
+
+function openProfileTab(driver) {
+  return openTab(driver, '/profile');
 }
 
 // What the profile page shows: "card" (with the name and e-mail), "signed-out", or "other" (loading).
@@ -134,6 +138,30 @@ async function waitForView(driver, view, ms) {
   }
 }
 
+function closedPort() {
+  return new Promise((resolve) => {
+    const server = net.createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Reports `url` to the loopback listener on `port` as its completion page's script does; the listener
+// answers such a report with no reply and closes the connection.
+function sendForgedRedirect(port, url) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1', () => {
+      socket.end(`GET /cb HTTP/1.1\r\nHost: localhost:${port}\r\nFull-Url: ${url}\r\n\r\n`);
+    });
+    socket.setTimeout(5_000, () => socket.destroy(new Error('the listener kept the connection open')));
+    socket.on('data', () => {});
+    socket.once('error', reject);
+    socket.once('close', (hadError) => { if (!hadError) resolve(); });
+  });
+}
+
 function portIsFree(port) {
   return new Promise((resolve) => {
     const server = net.createServer();
@@ -143,23 +171,39 @@ function portIsFree(port) {
 }
 
 // Presses the Google button and follows the sign-in to the profile card; returns the provider's records of
-// this sign-in (the authorization, the token and the user-information requests).
-async function signInThroughBrowser(driver, browser) {
+// this sign-in (the authorization, the token and the user-information requests). With `fromJobsTab`, the
+// user goes to the Jobs tab while the consent page is open, and comes back once the sign-in completed.
+async function signInThroughBrowser(driver, browser, { fromJobsTab = false, whileAtConsent } = {}) {
   const before = provider.requests.length;
-  await press(driver, googleButton);
-  const context = () => `\nprovider requests: ${JSON.stringify(provider.requests.slice(before).map(
+  const mine = () => provider.requests.slice(before);
+  const context = () => `\nprovider requests: ${JSON.stringify(mine().map(
     ({ method, path, status, refusal }) => ({ method, path, status, refusal })))}`
     + `\nbrowser opened: ${JSON.stringify(browser.opened())}\nbrowser log: ${browser.log().slice(-2000)}`;
   let card;
+  const release = provider.holdConsent();
   try {
-    card = await waitForView(driver, 'card', 30_000);
+    await press(driver, googleButton);
+    await eventually(() => mine().some((r) => r.path === '/o/oauth2/auth'), 20_000, 'the browser at the consent page');
+    if (whileAtConsent) await whileAtConsent();
+    if (fromJobsTab) await openTab(driver, '/');
+    release();
+    if (fromJobsTab) {
+      await eventually(() => mine().some((r) => r.path === '/oauth2/v1/userinfo' && r.status), 20_000,
+        'the profile to be fetched');
+      await eventually(() => driver.executeScript('return !document.body.innerText.includes("Loading...")'), 10_000,
+        'the routes after the loading view');
+      assert.equal(await driver.executeScript('return location.pathname'), '/', 'the Jobs tab stays shown');
+      await openTab(driver, '/profile');
+    }
+    card = await waitForView(driver, 'card', 20_000);
   } catch (error) {
     error.message += context();
     throw error;
+  } finally {
+    release();
   }
-  const mine = provider.requests.slice(before);
   const only = (p) => {
-    const found = mine.filter((r) => r.path === p);
+    const found = mine().filter((r) => r.path === p);
     assert.equal(found.length, 1, `one request to ${p}${context()}`);
     return found[0];
   };
@@ -183,7 +227,7 @@ function assertExchange({ authorization, token, userinfo }, redirectUri) {
   assert.equal(userinfo.bearer, token.accessToken);
 }
 
-test('sign-in with Google through the browser, the card after a restart, and log-out', { timeout: 90_000 }, async () => {
+test('sign-in through the browser; an offline start keeps the token; a restart shows the card; log-out; sign-in again', { timeout: 75_000 }, async () => {
   assert.ok(await portIsFree(8000), 'port 8000 must be free for this test (is another listener running?)');
   const { dirs, browser } = browserHome();
 
@@ -195,6 +239,7 @@ test('sign-in with Google through the browser, the card after a restart, and log
     const signIn = await signInThroughBrowser(driver, browser);
     assert.deepEqual(signIn.card, { view: 'card', name: fakeUser.name, email: fakeUser.email });
     assertExchange(signIn, 'http://localhost:8000');
+    await eventually(() => portIsFree(8000), 5_000, 'the listener to free port 8000 after the redirect');
     assert.equal(browser.opened().length, 1);
     assert.ok(browser.opened()[0].startsWith(`${provider.origin}/o/oauth2/auth?`));
     await screenshot(driver, 'signin-profile-card');
@@ -205,6 +250,14 @@ test('sign-in with Google through the browser, the card after a restart, and log
     assert.deepEqual(Object.keys(storedAccount(dirs)), ['access_token']);
     return token;
   });
+
+  // A start without a connection (the probe finds nobody) shows the signed-out view but keeps the token.
+  const offline = { QUORVANE_PROBE_URL: `https://127.0.0.1:${await closedPort()}/` };
+  await withApp(dirs, 'offline start', async ({ driver }) => {
+    await openProfileTab(driver);
+    await waitForView(driver, 'signed-out', 15_000);
+    assert.deepEqual(storedAccount(dirs), { access_token: accessToken });
+  }, offline);
 
   // A restart on the same home: the stored token shows the card without any sign-in.
   const authorizationsBefore = provider.requestsTo('/o/oauth2/auth').length;
@@ -225,12 +278,18 @@ test('sign-in with Google through the browser, the card after a restart, and log
       return account && !('access_token' in account);
     }, 5_000, 'the token to leave .account.dat');
     assert.deepEqual(storedAccount(dirs), {});
+
+    // Signing in again in the same run exchanges the new code exactly once.
+    const again = await signInThroughBrowser(driver, browser);
+    assertExchange(again, 'http://localhost:8000');
+    await eventually(() => storedAccount(dirs)?.access_token === again.token.accessToken, 5_000,
+      '.account.dat to hold the new token');
   });
-  assert.equal(provider.requestsTo('/token').length, 1);
-  assert.equal(browser.opened().length, 1);
+  assert.equal(provider.requestsTo('/token').length, 2);
+  assert.equal(browser.opened().length, 2);
 });
 
-test('with port 8000 taken by another process the sign-in completes on 8001', { timeout: 60_000 }, async () => {
+test('with port 8000 taken by another process the sign-in completes on 8001, from the Jobs tab', { timeout: 45_000 }, async () => {
   const blocker = net.createServer((socket) => { blocker.connections += 1; socket.destroy(); });
   blocker.connections = 0;
   await new Promise((resolve, reject) => {
@@ -239,12 +298,21 @@ test('with port 8000 taken by another process the sign-in completes on 8001', { 
   });
   try {
     const { dirs, browser } = browserHome();
-    await withApp(dirs, 'port 8000 taken', async ({ driver }) => {
+    await withApp(dirs, 'port 8000 taken', async ({ driver, output }) => {
       await openProfileTab(driver);
       await waitForView(driver, 'signed-out', 15_000);
-      const signIn = await signInThroughBrowser(driver, browser);
+      // The redirect arrives while the Jobs tab is shown. Before it, another local process reports a
+      // redirect of its own to the listener: its state is not the sign-in's, so it is ignored.
+      const forgedCode = `forged-${randomBytes(8).toString('hex')}`;
+      const forge = async () => {
+        await sendForgedRedirect(8001, `http://localhost:8001/?state=forged&code=${forgedCode}&authuser=0&prompt=consent`);
+        await eventually(() => output().includes("The redirect's state does not match"), 5_000, 'the forged redirect refused');
+      };
+      const signIn = await signInThroughBrowser(driver, browser, { fromJobsTab: true, whileAtConsent: forge });
       assert.deepEqual(signIn.card, { view: 'card', name: fakeUser.name, email: fakeUser.email });
       assertExchange(signIn, 'http://localhost:8001');
+      assert.ok(provider.requestsTo('/token').every((r) => r.json?.code !== forgedCode));
+      await eventually(() => portIsFree(8001), 5_000, 'the listener to free port 8001 after the redirect');
       await eventually(() => storedAccount(dirs)?.access_token === signIn.token.accessToken, 5_000,
         '.account.dat to hold the token');
     });
