@@ -31,7 +31,8 @@ function browserProcesses(groups, folder) {
 }
 
 // Installs the browser into `dirs` (from the harness's makeHome); `spkiHash` names the one certificate it
-// trusts besides the system's authorities. Returns {opened(), stop()}.
+// trusts besides the system's authorities. Returns {root, opened(), log(), stop()}; stop() resolves with the
+// processes it could not end (none, normally).
 export function installBrowser(dirs, { spkiHash }) {
   const root = path.join(dirs.HOME, 'e2e-browser');
   mkdirSync(root, { recursive: true });
@@ -52,7 +53,8 @@ export function installBrowser(dirs, { spkiHash }) {
     root,
     // The addresses the desktop asked the browser to open, in order.
     opened: () => readLines(path.join(root, 'opened.txt')),
-    log: () => (existsSync(path.join(root, 'chromium.log')) ? readFileSync(path.join(root, 'chromium.log'), 'utf8') : ''),
+    // Chromium's own output, without its complaints about the missing D-Bus.
+    log: () => readLines(path.join(root, 'chromium.log')).filter((line) => !line.includes(':ERROR:dbus/')).join('\n'),
     // Ends every browser started from this home: each one's process group, then any process left that
     // still uses the profiles' folder.
     async stop() {

@@ -46,12 +46,19 @@ export class LogRecord {
   }
 }
 
-// The secrets (pairs [kind, value]) that appear in clear in any part: [{kind, where}].
+// The forms a secret can take in a log line: as it is, percent-encoded (in a URL) and with JSON's optional
+// escape of "/".
+function writtenForms(value) {
+  return [...new Set([value, encodeURIComponent(value), value.replaceAll('/', '\\/')])];
+}
+
+// The secrets (pairs [kind, value]) that appear in clear, in any of their written forms, in any part:
+// [{kind, where}].
 export function secretsInClear(parts, secrets) {
   const found = [];
   for (const [kind, value] of secrets) {
     for (const { where, text } of parts) {
-      if (text.includes(value)) found.push({ kind, where });
+      if (writtenForms(value).some((form) => text.includes(form))) found.push({ kind, where });
     }
   }
   return found;

@@ -4,7 +4,7 @@
 // This is the only test file that uses the listener's ports 8000-8003.
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync, statSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -39,10 +39,14 @@ before(async () => {
 
 after(async () => {
   for (const run of running) await run.stop('stopped after a failure');
-  for (const browser of browsers) await browser.stop();
+  for (const browser of browsers) {
+    const left = await browser.stop();
+    if (left.length) console.error(`browser processes left running: ${left.join(' ')}`);
+  }
   await provider?.close();
   certificates?.remove();
-  for (const dirs of homes) rmSync(dirs.HOME, { recursive: true, force: true });
+  // KEEP_E2E_HOMES=1 keeps the homes (store files, log file, the browser's output) for a look after a failure.
+  if (!process.env.KEEP_E2E_HOMES) for (const dirs of homes) rmSync(dirs.HOME, { recursive: true, force: true });
 });
 
 // A fresh home whose default browser is the headless Chromium.
@@ -248,6 +252,7 @@ test('sign-in through the browser; an offline start keeps the token; a restart s
     const token = signIn.token.accessToken;
     await eventually(() => storedAccount(dirs)?.access_token === token, 5_000, '.account.dat to hold the token');
     assert.deepEqual(Object.keys(storedAccount(dirs)), ['access_token']);
+    assert.equal(statSync(accountFile(dirs)).mode & 0o777, 0o600, 'only the user may read the token');
     return token;
   });
 
