@@ -17,6 +17,7 @@ import { LogRecord, secretsInClear } from '../signin/log-check.mjs';
 
 const googleButton = 'button[aria-label="Lanjutkan dengan Google"]';
 const logOutButton = 'button[aria-label="Keluar"]';
+const sharedPorts = 'must be free: the listener\'s ports 8000-8003 are shared with the C++ tests, run after them';
 
 let certificates;
 let provider;
@@ -177,12 +178,15 @@ function portIsFree(port) {
 // Presses the Google button and follows the sign-in to the profile card; returns the provider's records of
 // this sign-in (the authorization, the token and the user-information requests). With `fromJobsTab`, the
 // user goes to the Jobs tab while the consent page is open, and comes back once the sign-in completed.
-async function signInThroughBrowser(driver, browser, { fromJobsTab = false, whileAtConsent } = {}) {
+async function signInThroughBrowser(app, browser, { fromJobsTab = false, whileAtConsent } = {}) {
+  const { driver } = app;
   const before = provider.requests.length;
+  const outputBefore = app.output().length;
   const mine = () => provider.requests.slice(before);
   const context = () => `\nprovider requests: ${JSON.stringify(mine().map(
     ({ method, path, status, refusal }) => ({ method, path, status, refusal })))}`
-    + `\nbrowser opened: ${JSON.stringify(browser.opened())}\nbrowser log: ${browser.log().slice(-2000)}`;
+    + `\nbrowser opened: ${browser.opened().length} address(es)\nbrowser log: ${browser.log().slice(-2000)}`
+    + `\napp output: ${app.output().slice(outputBefore).slice(-4000)}`;
   let card;
   const release = provider.holdConsent();
   try {
@@ -232,15 +236,16 @@ function assertExchange({ authorization, token, userinfo }, redirectUri) {
 }
 
 test('sign-in through the browser; an offline start keeps the token; a restart shows the card; log-out; sign-in again', { timeout: 75_000 }, async () => {
-  assert.ok(await portIsFree(8000), 'port 8000 must be free for this test (is another listener running?)');
+  assert.ok(await portIsFree(8000), `port 8000 ${sharedPorts}`);
   const { dirs, browser } = browserHome();
 
-  const accessToken = await withApp(dirs, 'first start', async ({ driver }) => {
+  const accessToken = await withApp(dirs, 'first start', async (app) => {
+    const { driver } = app;
     await openProfileTab(driver);
     await waitForView(driver, 'signed-out', 15_000);
     await screenshot(driver, 'signin-signed-out');
 
-    const signIn = await signInThroughBrowser(driver, browser);
+    const signIn = await signInThroughBrowser(app, browser);
     assert.deepEqual(signIn.card, { view: 'card', name: fakeUser.name, email: fakeUser.email });
     assertExchange(signIn, 'http://localhost:8000');
     await eventually(() => portIsFree(8000), 5_000, 'the listener to free port 8000 after the redirect');
@@ -267,7 +272,8 @@ test('sign-in through the browser; an offline start keeps the token; a restart s
   // A restart on the same home: the stored token shows the card without any sign-in.
   const authorizationsBefore = provider.requestsTo('/o/oauth2/auth').length;
   const profilesBefore = provider.requestsTo('/oauth2/v1/userinfo').length;
-  await withApp(dirs, 'restart', async ({ driver }) => {
+  await withApp(dirs, 'restart', async (app) => {
+    const { driver } = app;
     await openProfileTab(driver);
     const card = await waitForView(driver, 'card', 15_000);
     assert.deepEqual(card, { view: 'card', name: fakeUser.name, email: fakeUser.email });
@@ -285,7 +291,7 @@ test('sign-in through the browser; an offline start keeps the token; a restart s
     assert.deepEqual(storedAccount(dirs), {});
 
     // Signing in again in the same run exchanges the new code exactly once.
-    const again = await signInThroughBrowser(driver, browser);
+    const again = await signInThroughBrowser(app, browser);
     assertExchange(again, 'http://localhost:8000');
     await eventually(() => storedAccount(dirs)?.access_token === again.token.accessToken, 5_000,
       '.account.dat to hold the new token');
@@ -295,6 +301,7 @@ test('sign-in through the browser; an offline start keeps the token; a restart s
 });
 
 test('with port 8000 taken by another process the sign-in completes on 8001, from the Jobs tab', { timeout: 45_000 }, async () => {
+  assert.ok(await portIsFree(8001), `port 8001 ${sharedPorts}`);
   const blocker = net.createServer((socket) => { blocker.connections += 1; socket.destroy(); });
   blocker.connections = 0;
   await new Promise((resolve, reject) => {
@@ -303,7 +310,8 @@ test('with port 8000 taken by another process the sign-in completes on 8001, fro
   });
   try {
     const { dirs, browser } = browserHome();
-    await withApp(dirs, 'port 8000 taken', async ({ driver, output }) => {
+    await withApp(dirs, 'port 8000 taken', async (app) => {
+      const { driver, output } = app;
       await openProfileTab(driver);
       await waitForView(driver, 'signed-out', 15_000);
       // The redirect arrives while the Jobs tab is shown. Before it, another local process reports a
@@ -313,7 +321,7 @@ test('with port 8000 taken by another process the sign-in completes on 8001, fro
         await sendForgedRedirect(8001, `http://localhost:8001/?state=forged&code=${forgedCode}&authuser=0&prompt=consent`);
         await eventually(() => output().includes("The redirect's state does not match"), 5_000, 'the forged redirect refused');
       };
-      const signIn = await signInThroughBrowser(driver, browser, { fromJobsTab: true, whileAtConsent: forge });
+      const signIn = await signInThroughBrowser(app, browser, { fromJobsTab: true, whileAtConsent: forge });
       assert.deepEqual(signIn.card, { view: 'card', name: fakeUser.name, email: fakeUser.email });
       assertExchange(signIn, 'http://localhost:8001');
       assert.ok(provider.requestsTo('/token').every((r) => r.json?.code !== forgedCode));
