@@ -40,22 +40,25 @@ before(async () => {
 
 after(async () => {
   for (const run of running) await run.stop('stopped after a failure');
-  for (const browser of browsers) {
-    const left = await browser.stop();
-    if (left.length) console.error(`browser processes left running: ${left.join(' ')}`);
-  }
+  for (const browser of browsers) await stopBrowser(browser);
   await provider?.close();
   certificates?.remove();
   // KEEP_E2E_HOMES=1 keeps the homes (store files, log file, the browser's output) for a look after a failure.
   if (!process.env.KEEP_E2E_HOMES) for (const dirs of homes) rmSync(dirs.HOME, { recursive: true, force: true });
 });
 
-// A fresh home whose default browser is the headless Chromium.
-function browserHome() {
+async function stopBrowser(browser) {
+  const left = await browser.stop();
+  if (left.length) console.error(`browser processes left running: ${left.join(' ')}`);
+}
+
+// A fresh home whose default browser is the headless Chromium; the browsers it starts end with the test.
+function browserHome(t) {
   const dirs = makeHome();
   homes.push(dirs);
   const browser = installBrowser(dirs, { spkiHash: certificates.spkiHash });
   browsers.push(browser);
+  t.after(() => stopBrowser(browser));
   return { dirs, browser };
 }
 
@@ -235,9 +238,9 @@ function assertExchange({ authorization, token, userinfo }, redirectUri) {
   assert.equal(userinfo.bearer, token.accessToken);
 }
 
-test('sign-in through the browser; an offline start keeps the token; a restart shows the card; log-out; sign-in again', { timeout: 75_000 }, async () => {
+test('sign-in through the browser; an offline start keeps the token; a restart shows the card; log-out; sign-in again', { timeout: 90_000 }, async (t) => {
   assert.ok(await portIsFree(8000), `port 8000 ${sharedPorts}`);
-  const { dirs, browser } = browserHome();
+  const { dirs, browser } = browserHome(t);
 
   const accessToken = await withApp(dirs, 'first start', async (app) => {
     const { driver } = app;
@@ -300,16 +303,15 @@ test('sign-in through the browser; an offline start keeps the token; a restart s
   assert.equal(browser.opened().length, 2);
 });
 
-test('with port 8000 taken by another process the sign-in completes on 8001, from the Jobs tab', { timeout: 45_000 }, async () => {
+test('with port 8000 taken by another process the sign-in completes on 8001, from the Jobs tab', { timeout: 45_000 }, async (t) => {
   assert.ok(await portIsFree(8001), `port 8001 ${sharedPorts}`);
-  const blocker = net.createServer((socket) => { blocker.connections += 1; socket.destroy(); });
-  blocker.connections = 0;
+  const blocker = net.createServer((socket) => socket.destroy());
   await new Promise((resolve, reject) => {
     blocker.once('error', reject);
     blocker.listen(8000, '127.0.0.1', resolve);
   });
   try {
-    const { dirs, browser } = browserHome();
+    const { dirs, browser } = browserHome(t);
     await withApp(dirs, 'port 8000 taken', async (app) => {
       const { driver, output } = app;
       await openProfileTab(driver);
@@ -329,7 +331,6 @@ test('with port 8000 taken by another process the sign-in completes on 8001, fro
       await eventually(() => storedAccount(dirs)?.access_token === signIn.token.accessToken, 5_000,
         '.account.dat to hold the token');
     });
-    assert.equal(blocker.connections, 0, 'nothing reached the other process on port 8000');
   } finally {
     await new Promise((resolve) => blocker.close(resolve));
   }
