@@ -1,0 +1,355 @@
+// The sign-in end to end, with nothing mocked inside the app: the real app, a fake provider over TLS that
+// checks what a real one checks, and headless Chromium as the test home's default browser, which loads the
+// consent page, follows its redirect to the app's loopback listener and runs the completion page's script.
+// This is the only test file that uses the listener's ports 8000-8003.
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { existsSync, readFileSync, rmSync, statSync } from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { until } from 'selenium-webdriver';
+import { eventually, makeHome, saveScreenshot, startApp } from '../harness.mjs';
+import { installBrowser } from '../signin/browser.mjs';
+import { makeTestCertificates } from '../signin/certificates.mjs';
+import { fakeUser, s256, startFakeProvider } from '../signin/fake-provider.mjs';
+import { LogRecord, secretsInClear } from '../signin/log-check.mjs';
+
+const googleButton = 'button[aria-label="Lanjutkan dengan Google"]';
+const logOutButton = 'button[aria-label="Keluar"]';
+const sharedPorts = 'must be free: the listener\'s ports 8000-8003 are shared with the C++ tests, run after them';
+
+let certificates;
+let provider;
+let env;
+const homes = [];
+const browsers = [];
+const running = new Set();
+const log = new LogRecord();
+
+before(async () => {
+  certificates = makeTestCertificates();
+  provider = await startFakeProvider({
+    cert: certificates.cert,
+    key: certificates.key,
+    clientId: `${Date.now() % 1e12}`.padStart(12, '0') + '-e2etestclient.apps.example.test',
+    clientSecret: `GOCSPX-${randomBytes(21).toString('base64url')}`,
+  });
+  env = provider.settingsEnv(certificates.caFile);
+});
+
+after(async () => {
+  for (const run of running) await run.stop('stopped after a failure');
+  for (const browser of browsers) await stopBrowser(browser);
+  await provider?.close();
+  certificates?.remove();
+  // KEEP_E2E_HOMES=1 keeps the homes (store files, log file, the browser's output) for a look after a failure.
+  if (!process.env.KEEP_E2E_HOMES) for (const dirs of homes) rmSync(dirs.HOME, { recursive: true, force: true });
+});
+
+async function stopBrowser(browser) {
+  const left = await browser.stop();
+  if (left.length) console.error(`browser processes left running: ${left.join(' ')}`);
+}
+
+// A fresh home whose default browser is the headless Chromium; the browsers it starts end with the test.
+function browserHome(t) {
+  const dirs = makeHome();
+  homes.push(dirs);
+  const browser = installBrowser(dirs, { spkiHash: certificates.spkiHash });
+  browsers.push(browser);
+  t.after(() => stopBrowser(browser));
+  return { dirs, browser };
+}
+
+// Starts the app on `dirs`, runs `body(app)`, and stops the app whatever happens, keeping its whole log.
+async function withApp(dirs, name, body, extraEnv = {}) {
+  const app = await startApp({ home: dirs, keepHome: true, env: { ...env, ...extraEnv } });
+  const stopWatching = log.watch(dirs);
+  const run = {
+    async stop(why) {
+      running.delete(run);
+      stopWatching();
+      await app.stop();
+      log.addRun(why, app);
+    },
+  };
+  running.add(run);
+  try {
+    return await body(app);
+  } finally {
+    await run.stop(name);
+  }
+}
+
+// A screenshot once the page's transitions (the tab bar's colours) have ended.
+async function screenshot(driver, name) {
+  await eventually(() => driver.executeScript('return document.getAnimations().length === 0'), 3_000,
+    'the transitions to end').catch(() => {});
+  return saveScreenshot(driver, name);
+}
+
+// Clicks the element in the middle of the view, clear of the fixed top and bottom bars.
+async function press(driver, css) {
+  const element = await driver.findElement({ css });
+  await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', element);
+  await element.click();
+}
+
+function accountFile(dirs) {
+  return path.join(dirs.XDG_DATA_HOME, 'com.quorvane.app', '.account.dat');
+}
+
+function storedAccount(dirs) {
+  const file = accountFile(dirs);
+  if (!existsSync(file)) return undefined;
+  try {
+    return JSON.parse(readFileSync(file, 'utf8'));
+  } catch {
+    return undefined;  // caught in the middle of a save
+  }
+}
+
+// The page renders a moment after the document is complete: the tab link is waited for.
+async function openTab(driver, href) {
+  const tab = await driver.wait(until.elementLocated({ css: `a[href="${href}"]` }), 10_000, `the tab link ${href}`);
+  await tab.click();
+  await eventually(() => driver.executeScript('return location.pathname === arguments[0]', href), 5_000, `the tab ${href}`);
+}
+
+function openProfileTab(driver) {
+  return openTab(driver, '/profile');
+}
+
+// What the profile page shows: "card" (with the name and e-mail), "signed-out", or "other" (loading).
+function profileView(driver) {
+  return driver.executeScript(`
+    const [google, logOut] = [document.querySelector(arguments[0]), document.querySelector(arguments[1])];
+    if (google && !logOut) return { view: 'signed-out' };
+    if (logOut && !google) {
+      return { view: 'card', name: document.querySelector('h2')?.textContent,
+               email: document.querySelector('h2 + p')?.textContent };
+    }
+    return { view: 'other', text: document.body.innerText.slice(0, 200) };`, googleButton, logOutButton);
+}
+
+async function waitForView(driver, view, ms) {
+  let last;
+  try {
+    return await eventually(async () => {
+      last = await profileView(driver);
+      return last.view === view ? last : null;
+    }, ms, `the ${view} view`);
+  } catch (error) {
+    error.message += ` (last seen: ${JSON.stringify(last)})`;
+    throw error;
+  }
+}
+
+function closedPort() {
+  return new Promise((resolve) => {
+    const server = net.createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Reports `url` to the loopback listener on `port` as its completion page's script does; the listener
+// answers such a report with no reply and closes the connection.
+function sendForgedRedirect(port, url) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1', () => {
+      socket.end(`GET /cb HTTP/1.1\r\nHost: localhost:${port}\r\nFull-Url: ${url}\r\n\r\n`);
+    });
+    socket.setTimeout(5_000, () => socket.destroy(new Error('the listener kept the connection open')));
+    socket.on('data', () => {});
+    socket.once('error', reject);
+    socket.once('close', (hadError) => { if (!hadError) resolve(); });
+  });
+}
+
+function portIsFree(port) {
+  return new Promise((resolve) => {
+    const server = net.createServer();
+    server.once('error', () => resolve(false));
+    server.listen(port, '127.0.0.1', () => server.close(() => resolve(true)));
+  });
+}
+
+// Presses the Google button and follows the sign-in to the profile card; returns the provider's records of
+// this sign-in (the authorization, the token and the user-information requests). With `fromJobsTab`, the
+// user goes to the Jobs tab while the consent page is open, and comes back once the sign-in completed.
+async function signInThroughBrowser(app, browser, { fromJobsTab = false, whileAtConsent } = {}) {
+  const { driver } = app;
+  const before = provider.requests.length;
+  const outputBefore = app.output().length;
+  const mine = () => provider.requests.slice(before);
+  const context = () => `\nprovider requests: ${JSON.stringify(mine().map(
+    ({ method, path, status, refusal }) => ({ method, path, status, refusal })))}`
+    + `\nbrowser opened: ${browser.opened().length} address(es)\nbrowser log: ${browser.log().slice(-2000)}`
+    + `\napp output: ${app.output().slice(outputBefore).slice(-4000)}`;
+  let card;
+  const release = provider.holdConsent();
+  try {
+    await press(driver, googleButton);
+    await eventually(() => mine().some((r) => r.path === '/o/oauth2/auth'), 20_000, 'the browser at the consent page');
+    if (whileAtConsent) await whileAtConsent();
+    if (fromJobsTab) await openTab(driver, '/');
+    release();
+    if (fromJobsTab) {
+      await eventually(() => mine().some((r) => r.path === '/oauth2/v1/userinfo' && r.status), 20_000,
+        'the profile to be fetched');
+      await eventually(() => driver.executeScript('return !document.body.innerText.includes("Loading...")'), 10_000,
+        'the routes after the loading view');
+      assert.equal(await driver.executeScript('return location.pathname'), '/', 'the Jobs tab stays shown');
+      await openTab(driver, '/profile');
+    }
+    card = await waitForView(driver, 'card', 20_000);
+  } catch (error) {
+    error.message += context();
+    throw error;
+  } finally {
+    release();
+  }
+  const only = (p) => {
+    const found = mine().filter((r) => r.path === p);
+    assert.equal(found.length, 1, `one request to ${p}${context()}`);
+    return found[0];
+  };
+  return { card, authorization: only('/o/oauth2/auth'), token: only('/token'), userinfo: only('/oauth2/v1/userinfo') };
+}
+
+// The exchange was the one a real provider accepts: the redirect address the consent URL carried and a
+// PKCE verifier whose S256 matches the challenge; the profile was fetched with the token issued.
+function assertExchange({ authorization, token, userinfo }, redirectUri) {
+  assert.equal(authorization.status, 200, authorization.refusal);
+  assert.equal(authorization.query.redirect_uri, redirectUri);
+  assert.equal(authorization.query.code_challenge_method, 'S256');
+  assert.equal(authorization.query.response_type, 'code');
+  assert.equal(authorization.query.scope, 'email profile');
+  assert.equal(token.status, 200, token.refusal);
+  assert.equal(token.json.redirect_uri, redirectUri);
+  assert.equal(token.json.grant_type, 'authorization_code');
+  assert.equal(s256(token.json.code_verifier), authorization.query.code_challenge);
+  assert.ok(authorization.redirectTo.includes(`&code=${encodeURIComponent(token.json.code)}&`));
+  assert.equal(userinfo.status, 200, userinfo.refusal);
+  assert.equal(userinfo.bearer, token.accessToken);
+}
+
+test('sign-in through the browser; an offline start keeps the token; a restart shows the card; log-out; sign-in again', { timeout: 90_000 }, async (t) => {
+  assert.ok(await portIsFree(8000), `port 8000 ${sharedPorts}`);
+  const { dirs, browser } = browserHome(t);
+
+  const accessToken = await withApp(dirs, 'first start', async (app) => {
+    const { driver } = app;
+    await openProfileTab(driver);
+    await waitForView(driver, 'signed-out', 15_000);
+    await screenshot(driver, 'signin-signed-out');
+
+    const signIn = await signInThroughBrowser(app, browser);
+    assert.deepEqual(signIn.card, { view: 'card', name: fakeUser.name, email: fakeUser.email });
+    assertExchange(signIn, 'http://localhost:8000');
+    await eventually(() => portIsFree(8000), 5_000, 'the listener to free port 8000 after the redirect');
+    assert.equal(browser.opened().length, 1);
+    assert.ok(browser.opened()[0].startsWith(`${provider.origin}/o/oauth2/auth?`));
+    await screenshot(driver, 'signin-profile-card');
+
+    // The store saves the token shortly after the change, without being asked.
+    const token = signIn.token.accessToken;
+    await eventually(() => storedAccount(dirs)?.access_token === token, 5_000, '.account.dat to hold the token');
+    assert.deepEqual(Object.keys(storedAccount(dirs)), ['access_token']);
+    assert.equal(statSync(accountFile(dirs)).mode & 0o777, 0o600, 'only the user may read the token');
+    return token;
+  });
+
+  // A start without a connection (the probe finds nobody) shows the signed-out view but keeps the token.
+  const offline = { QUORVANE_PROBE_URL: `https://127.0.0.1:${await closedPort()}/` };
+  await withApp(dirs, 'offline start', async ({ driver }) => {
+    await openProfileTab(driver);
+    await waitForView(driver, 'signed-out', 15_000);
+    assert.deepEqual(storedAccount(dirs), { access_token: accessToken });
+  }, offline);
+
+  // A restart on the same home: the stored token shows the card without any sign-in.
+  const authorizationsBefore = provider.requestsTo('/o/oauth2/auth').length;
+  const profilesBefore = provider.requestsTo('/oauth2/v1/userinfo').length;
+  await withApp(dirs, 'restart', async (app) => {
+    const { driver } = app;
+    await openProfileTab(driver);
+    const card = await waitForView(driver, 'card', 15_000);
+    assert.deepEqual(card, { view: 'card', name: fakeUser.name, email: fakeUser.email });
+    assert.equal(provider.requestsTo('/o/oauth2/auth').length, authorizationsBefore);
+    const profiles = provider.requestsTo('/oauth2/v1/userinfo').slice(profilesBefore);
+    assert.deepEqual(profiles.map((r) => [r.status, r.bearer]), [[200, accessToken]]);
+
+    // Log-out: the signed-out view at once, and the key gone from the file after the save.
+    await press(driver, logOutButton);
+    await waitForView(driver, 'signed-out', 5_000);
+    await eventually(() => {
+      const account = storedAccount(dirs);
+      return account && !('access_token' in account);
+    }, 5_000, 'the token to leave .account.dat');
+    assert.deepEqual(storedAccount(dirs), {});
+
+    // Signing in again in the same run exchanges the new code exactly once.
+    const again = await signInThroughBrowser(app, browser);
+    assertExchange(again, 'http://localhost:8000');
+    await eventually(() => storedAccount(dirs)?.access_token === again.token.accessToken, 5_000,
+      '.account.dat to hold the new token');
+  });
+  assert.equal(provider.requestsTo('/token').length, 2);
+  assert.equal(browser.opened().length, 2);
+});
+
+test('with port 8000 taken by another process the sign-in completes on 8001, from the Jobs tab', { timeout: 45_000 }, async (t) => {
+  assert.ok(await portIsFree(8001), `port 8001 ${sharedPorts}`);
+  const blocker = net.createServer((socket) => socket.destroy());
+  await new Promise((resolve, reject) => {
+    blocker.once('error', reject);
+    blocker.listen(8000, '127.0.0.1', resolve);
+  });
+  try {
+    const { dirs, browser } = browserHome(t);
+    await withApp(dirs, 'port 8000 taken', async (app) => {
+      const { driver, output } = app;
+      await openProfileTab(driver);
+      await waitForView(driver, 'signed-out', 15_000);
+      // The redirect arrives while the Jobs tab is shown. Before it, another local process reports a
+      // redirect of its own to the listener: its state is not the sign-in's, so it is ignored.
+      const forgedCode = `forged-${randomBytes(8).toString('hex')}`;
+      const forge = async () => {
+        await sendForgedRedirect(8001, `http://localhost:8001/?state=forged&code=${forgedCode}&authuser=0&prompt=consent`);
+        await eventually(() => output().includes("The redirect's state does not match"), 5_000, 'the forged redirect refused');
+      };
+      const signIn = await signInThroughBrowser(app, browser, { fromJobsTab: true, whileAtConsent: forge });
+      assert.deepEqual(signIn.card, { view: 'card', name: fakeUser.name, email: fakeUser.email });
+      assertExchange(signIn, 'http://localhost:8001');
+      assert.ok(provider.requestsTo('/token').every((r) => r.json?.code !== forgedCode));
+      await eventually(() => portIsFree(8001), 5_000, 'the listener to free port 8001 after the redirect');
+      await eventually(() => storedAccount(dirs)?.access_token === signIn.token.accessToken, 5_000,
+        '.account.dat to hold the token');
+    });
+  } finally {
+    await new Promise((resolve) => blocker.close(resolve));
+  }
+});
+
+test('no token, code, state, verifier or client secret appears in clear in the whole log', () => {
+  const secrets = provider.secrets();
+  const kinds = new Set(secrets.map(([kind]) => kind));
+  for (const kind of ['client secret', 'authorization code', 'state', 'code verifier', 'access token', 'refresh token']) {
+    assert.ok(kinds.has(kind), `the sign-ins produced a ${kind} to look for`);
+  }
+  const parts = log.all();
+  const everything = parts.map((p) => p.text).join('\n');
+  // The log holds the sign-in's lines (with their secrets shown redacted), so the search below means something.
+  for (const line of ['Received URL: ', 'Exchange code with token: Some(', 'Get profile with token: ', 'OAuth response: ']) {
+    assert.ok(everything.includes(line), `the log has a line with "${line}"`);
+  }
+  assert.ok(parts.some((p) => p.where.endsWith('Quorvane.log') && p.text.includes('Exchange code with token')),
+    'the log file was read');
+  assert.deepEqual(secretsInClear(parts, secrets), []);
+});
+
