@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, test } from 'node:test';
-import { eventually, makeHome, startApp } from '../harness.mjs';
+import { eventually, invoke, makeHome, startApp } from '../harness.mjs';
 
 // One home for the whole file: the second start finds what the first one left.
 let home;
@@ -84,4 +84,20 @@ test('a later start keeps a stored false, logs two lines, and the page closing i
     `App local data dir: ${quoted(dataDir(home))}`,
     'Set up data store.',
   ]);
+});
+
+test('a change made just before the window closes is in the file after exit', async () => {
+  const app = await startApp({ recordExit: true });
+  try {
+    const rid = await invoke(app.driver, 'plugin:store|load', { path: '.data.dat' });
+    assert.equal(rid.ok, true);
+    // Closed at once, while the automatic save may still be pending: the change must not be lost either way.
+    assert.deepEqual(await invoke(app.driver, 'plugin:store|set', { rid: rid.value, key: 'note', value: [1, 'two'] }),
+      { ok: true, value: null });
+    assert.equal(await app.closeWindow(), 0);
+    assert.equal(readFileSync(storeFile(app.dirs, '.data.dat'), 'utf8'), '{\n  "note": [\n    1,\n    "two"\n  ]\n}');
+    assertUserOnly(storeFile(app.dirs, '.data.dat'));
+  } finally {
+    await app.stop();
+  }
 });
