@@ -82,11 +82,13 @@ function exitRecorder(folder, statusFile) {
   return script;
 }
 
-// Waits until the page is loaded from the app's own scheme with its bridge in place (after a start or a reload).
+// Waits until the page is loaded from the app's own scheme with its bridge in place and has drawn its first
+// view into #root (after a start or a reload): the page renders a moment after the document has loaded.
 export function waitForPage(driver, ms = 15_000) {
   return driver.wait(
     () => driver.executeScript(
-      'return document.readyState === "complete" && !!window.__QUORVANE__ && location.protocol === "quorvane:"'),
+      `return document.readyState === "complete" && !!window.__QUORVANE__ && location.protocol === "quorvane:"
+         && document.getElementById("root")?.childElementCount > 0`),
     ms, 'the page did not become ready');
 }
 
@@ -154,7 +156,7 @@ export async function startApp({ prepareHome, home, keepHome = false, env: extra
         .build(),
       sessionTimeoutMs, 'creating the WebDriver session');
     await app.driver.manage().setTimeouts({ script: 15_000, pageLoad: 15_000, implicit: 0 });
-    // The session is up a little before the page: wait for the bridge and a loaded document.
+    // The session is up a little before the page: wait for the bridge, the loaded document and its first view.
     await waitForPage(app.driver);
   } catch (error) {
     await app.stop();
@@ -194,7 +196,7 @@ export function invoke(driver, cmd, args = {}) {
 
 // Waits until every animation and transition on the page that ends has ended (endless ones, such as a
 // typing indicator's bouncing dots, are left running), so that what a screenshot or a click sees is at rest.
-export function settle(driver, ms = 5_000) {
+export function settle(driver, ms = 15_000) {
   return driver.wait(() => driver.executeScript(
     `return document.getAnimations().every((a) =>
        a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)`), ms,

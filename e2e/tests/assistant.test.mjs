@@ -4,6 +4,9 @@ import { after, before, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { decodePng, eventually, saveScreenshot, settle, startApp } from '../harness.mjs';
 
+// How long a step may take on a busy machine before the test gives up: a guard against hangs, not a timing check.
+const patience = 15_000;
+
 let app;
 before(async () => { app = await startApp(); });
 after(async () => { await app?.stop(); });
@@ -83,7 +86,7 @@ function colouredPixels(image, box) {
 
 test('a question typed on the Ask AI tab is answered after the typing indicator, with bold runs', async () => {
   await (await app.driver.findElement(By.xpath('//nav//a[normalize-space()="Tanya AI"]'))).click();
-  await eventually(async () => (await chat())?.prompts.length === 5, 5_000, 'the greeting and its quick prompts');
+  await eventually(async () => (await chat())?.prompts.length === 5, patience, 'the greeting and its quick prompts');
   assert.equal(await app.driver.executeScript('return location.pathname'), '/whats-for');
   const greeting = await chat();
   assert.equal(greeting.rows.length, 1);
@@ -94,7 +97,7 @@ test('a question typed on the Ask AI tab is answered after the typing indicator,
   const input = await app.driver.findElement(By.css('main input[type="text"]'));
   await recordChat();
   await input.sendKeys(question, Key.ENTER);
-  await eventually(async () => (await chat()).rows.length === 3, 5_000, 'the reply');
+  await eventually(async () => (await chat()).rows.length === 3, patience, 'the reply');
   assert.equal(await input.getAttribute('value'), '');
 
   // Greeting with prompts; the question with the typing indicator and the prompts gone; the reply alone.
@@ -131,7 +134,7 @@ test('a question typed on the Ask AI tab is answered after the typing indicator,
   assert.equal(lines.length, 11);
 
   // The reply is scrolled into view; once at rest the conversation is what the user reads.
-  await eventually(async () => (await chat()).atEnd, 3_000, 'the list to scroll to its end');
+  await eventually(async () => (await chat()).atEnd, patience, 'the list to scroll to its end');
   await settle(app.driver);
   await saveScreenshot(app.driver, 'assistant-conversation');
   // Scrolled back to the question: the user's bubble above the top of the reply.

@@ -4,6 +4,9 @@ import { after, before, test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { eventually, installUrlRecorder, saveScreenshot, settle, startApp, waitForPage } from '../harness.mjs';
 
+// How long a step may take on a busy machine before the test gives up: a guard against hangs, not a timing check.
+const patience = 15_000;
+
 // The catalogue as the user sees it: titles in list order, with each posting's country and application page.
 const catalogue = [
   ['EdTech Product Owner', 'Norway'],
@@ -70,7 +73,7 @@ async function listShows(titles) {
   await eventually(async () => {
     const now = await screen();
     return now.counter === `Menampilkan ${titles.length} pekerjaan` && now.cards.join('\n') === titles.join('\n');
-  }, 5_000, `the list to show ${titles.length} postings`);
+  }, patience, `the list to show ${titles.length} postings`);
   await settle(app.driver);
 }
 
@@ -110,7 +113,7 @@ test('a country chip narrows the list to the postings of that country', async ()
 test('a card opens the posting, whose apply link goes to the default browser while the window stays', async () => {
   const job = catalogue.find((posting) => posting.title === 'Computer Vision Engineer');
   await click('h3', job.title);
-  await eventually(async () => (await screen()).heading === job.title, 5_000, 'the detail view');
+  await eventually(async () => (await screen()).heading === job.title, patience, 'the detail view');
   await settle(app.driver);
   const detail = await app.driver.executeScript('return document.querySelector("main").innerText');
   assert.match(detail, /Mapillary/);
@@ -122,8 +125,8 @@ test('a card opens the posting, whose apply link goes to the default browser whi
   await saveScreenshot(app.driver, 'jobs-detail-apply');
 
   await click('a', 'Lamar Sekarang');
-  await eventually(() => existsSync(record), 10_000, 'the default browser to be started');
-  await eventually(() => readFileSync(record, 'utf8').endsWith('\n'), 5_000, 'the address to be recorded');
+  await eventually(() => existsSync(record), patience, 'the default browser to be started');
+  await eventually(() => readFileSync(record, 'utf8').endsWith('\n'), patience, 'the address to be recorded');
   assert.deepEqual(readFileSync(record, 'utf8').split('\n'), [job.applyUrl, '']);
   assert.equal(await app.driver.executeScript('return location.href'), 'quorvane://localhost/');
   assert.equal((await screen()).heading, job.title);
@@ -137,12 +140,12 @@ test('back returns to the list with the chosen country kept', async () => {
 
 test('a reload on the profile tab comes back on the profile tab', async () => {
   await click('a', 'Profil');
-  await eventually(async () => (await path()) === '/profile', 5_000, 'the profile tab');
+  await eventually(async () => (await path()) === '/profile', patience, 'the profile tab');
   await app.driver.navigate().refresh();
   await waitForPage(app.driver);
   await eventually(
-    () => app.driver.executeScript('return document.querySelector("main").innerText.includes("Lanjutkan dengan Google")'),
-    5_000, 'the signed-out profile page');
+    () => app.driver.executeScript('return !!document.querySelector("main")?.innerText.includes("Lanjutkan dengan Google")'),
+    patience, 'the signed-out profile page');
   assert.equal(await path(), '/profile');
   const now = await screen();
   assert.deepEqual(now.tabs.map((tab) => tab.color), [gray500, gray500, brandGreen]);

@@ -4,6 +4,9 @@ import path from 'node:path';
 import { after, test } from 'node:test';
 import { eventually, invoke, makeHome, startApp } from '../harness.mjs';
 
+// How long a step may take on a busy machine before the test gives up: a guard against hangs, not a timing check.
+const patience = 15_000;
+
 // One home for the whole file: the second start finds what the first one left.
 let home;
 after(() => { if (home) rmSync(home.HOME, { recursive: true, force: true }); });
@@ -45,7 +48,7 @@ test('a first start prepares both stores, and closing the window saves them and 
   home = makeHome();
   const run = await runOnce(home, { whileOpen: async (app) => {
     // The settings store is saved shortly after its default is set; the data store, never changed, not yet.
-    await eventually(() => existsSync(storeFile(app.dirs, '.settings.dat')), 5_000, '.settings.dat to be saved');
+    await eventually(() => existsSync(storeFile(app.dirs, '.settings.dat')), patience, '.settings.dat to be saved');
     assert.equal(readFileSync(storeFile(app.dirs, '.settings.dat'), 'utf8'), '{\n  "haptic_feedback": true\n}');
     assert.equal(existsSync(storeFile(app.dirs, '.data.dat')), false, '.data.dat is written only at exit');
   } });
