@@ -194,10 +194,18 @@ export function invoke(driver, cmd, args = {}) {
     cmd, args);
 }
 
+// Waits for the page to draw two more frames: changes made before are then styled and on screen, and the
+// transitions they start exist.
+function twoFrames(driver) {
+  return driver.executeAsyncScript(
+    'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
+}
+
 // Waits until every animation and transition on the page that ends has ended (endless ones, such as a
 // typing indicator's bouncing dots, are left running), so that what a screenshot or a click sees is at rest.
-export function settle(driver, ms = 15_000) {
-  return driver.wait(() => driver.executeScript(
+export async function settle(driver, ms = 15_000) {
+  await twoFrames(driver);
+  await driver.wait(() => driver.executeScript(
     `return document.getAnimations().every((a) =>
        a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)`), ms,
   "the page's animations did not end");
@@ -206,8 +214,7 @@ export function settle(driver, ms = 15_000) {
 // Saves a screenshot of the window under e2e/artifacts/ (not committed); answers the file's path.
 export async function saveScreenshot(driver, name) {
   // The first picture can be stale: let two frames pass.
-  await driver.executeAsyncScript(
-    'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
+  await twoFrames(driver);
   const png = Buffer.from(await driver.takeScreenshot(), 'base64');
   mkdirSync(artifacts, { recursive: true });
   const file = path.join(artifacts, `${name}.png`);

@@ -29,6 +29,7 @@ const titlesIn = (country) => catalogue.filter((job) => job.country === country)
 
 const brandGreen = 'rgb(36, 204, 40)';
 const gray500 = 'rgb(107, 114, 128)';
+const white = 'rgb(255, 255, 255)';
 
 let app;
 let record;
@@ -77,7 +78,18 @@ async function listShows(titles) {
   await settle(app.driver);
 }
 
-const chip = (now, label) => now.chips.find((c) => c.text === label);
+// Waits until the chip `selected` is drawn brand green and `idle` white (their colours change over 200 ms).
+async function chipsShow(selected, idle) {
+  const colours = async () => {
+    const { chips } = await screen();
+    return [selected, idle].map((label) => chips.find((c) => c.text === label)?.background);
+  };
+  await eventually(async () => (await colours()).join() === [brandGreen, white].join(), patience,
+    `${selected} to be drawn selected and ${idle} not`).catch(async (error) => {
+    error.message += ` (drawn: ${(await colours()).join(' / ')})`;
+    throw error;
+  });
+}
 
 test('the app opens on the jobs list with the Pekerjaan tab active and all fifteen postings', async () => {
   assert.equal(await path(), '/');
@@ -93,8 +105,7 @@ test('the app opens on the jobs list with the Pekerjaan tab active and all fifte
     assert.doesNotMatch(tab.className, /font-semibold/);
     assert.equal(tab.color, gray500);
   }
-  assert.equal(chip(now, 'Semua Negara').background, brandGreen);
-  assert.equal(chip(now, 'Swedia').background, 'rgb(255, 255, 255)');
+  await chipsShow('Semua Negara', 'Swedia');
   await saveScreenshot(app.driver, 'jobs-list');
   await scrollToText('p', 'Menampilkan');
   await saveScreenshot(app.driver, 'jobs-list-cards');
@@ -103,9 +114,7 @@ test('the app opens on the jobs list with the Pekerjaan tab active and all fifte
 test('a country chip narrows the list to the postings of that country', async () => {
   await click('button', 'Swedia');
   await listShows(titlesIn('Sweden'));
-  const now = await screen();
-  assert.equal(chip(now, 'Swedia').background, brandGreen);
-  assert.equal(chip(now, 'Semua Negara').background, 'rgb(255, 255, 255)');
+  await chipsShow('Swedia', 'Semua Negara');
   await scrollToText('p', 'Menampilkan');
   await saveScreenshot(app.driver, 'jobs-filtered');
 });
@@ -135,7 +144,7 @@ test('a card opens the posting, whose apply link goes to the default browser whi
 test('back returns to the list with the chosen country kept', async () => {
   await click('button', 'Kembali ke Pekerjaan');
   await listShows(titlesIn('Sweden'));
-  assert.equal(chip(await screen(), 'Swedia').background, brandGreen);
+  await chipsShow('Swedia', 'Semua Negara');
 });
 
 test('a reload on the profile tab comes back on the profile tab', async () => {
