@@ -49,6 +49,15 @@ async function waitForPort(port, child, ms) {
   throw new Error(`WebKitWebDriver did not listen on ${port}`);
 }
 
+// Drivers still running when this process ends (a test that failed before its clean-up, an uncaught error) are
+// ended with it, with the app each one started: they run in process groups of their own.
+const runningDrivers = new Set();
+process.on('exit', () => {
+  for (const pid of runningDrivers) {
+    try { process.kill(-pid, 'SIGKILL'); } catch {}
+  }
+});
+
 // A fresh home: HOME and the XDG directories inside one temporary folder.
 export function makeHome() {
   const home = mkdtempSync(path.join(os.tmpdir(), 'quorvane-e2e-'));
@@ -110,6 +119,8 @@ export async function startApp({ prepareHome, home, keepHome = false, env: extra
   const child = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], {
     env, stdio: ['ignore', 'pipe', 'pipe'], detached: true,
   });
+  runningDrivers.add(child.pid);
+  child.once('exit', () => runningDrivers.delete(child.pid));
   child.stdout.on('data', (d) => { output += d; });
   child.stderr.on('data', (d) => { output += d; });
 
