@@ -1,8 +1,9 @@
 // Starts the test build of the app under WebKitWebDriver, one driver process per app start, each with a fresh
 // temporary HOME and XDG directories, and gives the test a WebDriver session on the app's own web view.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
+import zlib from 'node:zlib';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -48,6 +49,15 @@ async function waitForPort(port, child, ms) {
   throw new Error(`WebKitWebDriver did not listen on ${port}`);
 }
 
+// Drivers still running when this process ends (a test that failed before its clean-up, an uncaught error) are
+// ended with it, with the app each one started: they run in process groups of their own.
+const runningDrivers = new Set();
+process.on('exit', () => {
+  for (const pid of runningDrivers) {
+    try { process.kill(-pid, 'SIGKILL'); } catch {}
+  }
+});
+
 // A fresh home: HOME and the XDG directories inside one temporary folder.
 export function makeHome() {
   const home = mkdtempSync(path.join(os.tmpdir(), 'quorvane-e2e-'));
@@ -63,9 +73,39 @@ export function makeHome() {
   return dirs;
 }
 
+// A single-quoted shell word.
+const shellWord = (text) => `'${text.replaceAll("'", "'\\''")}'`;
+
+// The driver sees only its browser's exit, never its status: this script runs the app in the foreground and
+// writes the app's exit status to `statusFile` once it has ended.
+function exitRecorder(folder, statusFile) {
+  const script = path.join(folder, 'run-app.sh');
+  writeFileSync(script, [
+    '#!/bin/sh',
+    `${shellWord(appBinary)} "$@"`,
+    'status=$?',
+    `printf '%s\\n' "$status" > ${shellWord(`${statusFile}.part`)} && mv ${shellWord(`${statusFile}.part`)} ${shellWord(statusFile)}`,
+    '',
+  ].join('\n'));
+  chmodSync(script, 0o755);
+  return script;
+}
+
+// Waits until the page is loaded from the app's own scheme with its bridge in place and has drawn its first
+// view into #root (after a start or a reload): the page renders a moment after the document has loaded.
+export function waitForPage(driver, ms = 15_000) {
+  return driver.wait(
+    () => driver.executeScript(
+      `return document.readyState === "complete" && !!window.__QUORVANE__ && location.protocol === "quorvane:"
+         && document.getElementById("root")?.childElementCount > 0`),
+    ms, 'the page did not become ready');
+}
+
 // Starts the app. `prepareHome(dirs)` may write files into the new home before the app starts; `home` reuses
 // the dirs of an earlier start (kept with `keepHome`, e.g. to restart the app); `env` adds variables.
-export async function startApp({ prepareHome, home, keepHome = false, env: extraEnv = {} } = {}) {
+// `recordExit` runs the app under a small script that records its exit status: `app.exitStatus()` reads it,
+// `app.closeWindow()` closes the window as a user would and waits for the app to end.
+export async function startApp({ prepareHome, home, keepHome = false, env: extraEnv = {}, recordExit = false } = {}) {
   const dirs = home ?? makeHome();
   if (prepareHome) await prepareHome(dirs);
   const port = await freePort();
@@ -73,9 +113,14 @@ export async function startApp({ prepareHome, home, keepHome = false, env: extra
   const env = { ...process.env, ...dirs, ...extraEnv };
   delete env.WEBKIT_DISABLE_COMPOSITING_MODE;
   delete env.WEBKIT_DISABLE_DMABUF_RENDERER;
+  const runFolder = recordExit ? mkdtempSync(path.join(os.tmpdir(), 'quorvane-e2e-run-')) : null;
+  const statusFile = runFolder && path.join(runFolder, 'exit-status');
+  const binary = runFolder ? exitRecorder(runFolder, statusFile) : appBinary;
   const child = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], {
     env, stdio: ['ignore', 'pipe', 'pipe'], detached: true,
   });
+  runningDrivers.add(child.pid);
+  child.once('exit', () => runningDrivers.delete(child.pid));
   child.stdout.on('data', (d) => { output += d; });
   child.stderr.on('data', (d) => { output += d; });
 
@@ -83,6 +128,21 @@ export async function startApp({ prepareHome, home, keepHome = false, env: extra
     dirs,
     driver: null,
     output: () => output,
+    // The app's exit status once it has ended, else null (only with `recordExit`).
+    exitStatus() {
+      if (!statusFile) throw new Error('startApp({ recordExit: true }) records the exit status');
+      return existsSync(statusFile) ? Number(readFileSync(statusFile, 'utf8')) : null;
+    },
+    // Closes the window, through WebDriver's close-window command or with `byPage` through the page's own
+    // window.close(), and answers the app's exit status once it has ended.
+    async closeWindow({ byPage = false, ms = 10_000 } = {}) {
+      if (!statusFile) throw new Error('startApp({ recordExit: true }) records the exit status');
+      // The command's answer may not come back from a window that is gone: only the exit counts.
+      const close = byPage ? app.driver.executeScript('window.close()') : app.driver.close();
+      await withTimeout(close, ms, 'closing the window').catch(() => {});
+      await eventually(() => app.exitStatus() !== null, ms, 'the app to exit');
+      return app.exitStatus();
+    },
     async stop() {
       if (app.driver) await withTimeout(app.driver.quit(), 10_000, 'closing the session').catch(() => {});
       if (child.exitCode === null) {
@@ -91,6 +151,7 @@ export async function startApp({ prepareHome, home, keepHome = false, env: extra
           try { process.kill(-child.pid, 'SIGKILL'); } catch {}
         });
       }
+      if (runFolder) rmSync(runFolder, { recursive: true, force: true });
       if (!keepHome) rmSync(dirs.HOME, { recursive: true, force: true });
     },
   };
@@ -101,22 +162,38 @@ export async function startApp({ prepareHome, home, keepHome = false, env: extra
         .usingServer(`http://127.0.0.1:${port}`)
         .withCapabilities({
           browserName: 'Quorvane',
-          'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] },
+          'webkitgtk:browserOptions': { binary, args: ['--automation'] },
         })
         .build(),
       sessionTimeoutMs, 'creating the WebDriver session');
     await app.driver.manage().setTimeouts({ script: 15_000, pageLoad: 15_000, implicit: 0 });
-    // The session is up a little before the page: wait for the bridge and a loaded document.
-    await app.driver.wait(
-      () => app.driver.executeScript(
-        'return document.readyState === "complete" && !!window.__QUORVANE__ && location.protocol === "quorvane:"'),
-      15_000, 'the page did not become ready');
+    // The session is up a little before the page: wait for the bridge, the loaded document and its first view.
+    await waitForPage(app.driver);
   } catch (error) {
     await app.stop();
     error.message += `\n--- app and driver output ---\n${output}`;
     throw error;
   }
   return app;
+}
+
+// Makes the desktop's default web browser of a test home a recorder: a script that appends each address it is
+// given to a file, one a line. Returns that file's path (it exists once the first address has come).
+export function installUrlRecorder(dirs) {
+  const record = path.join(dirs.HOME, 'opened.txt');
+  const script = path.join(dirs.HOME, 'record-url.sh');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> ${shellWord(record)}\n`);
+  chmodSync(script, 0o755);
+  const applications = path.join(dirs.XDG_DATA_HOME, 'applications');
+  mkdirSync(applications, { recursive: true });
+  writeFileSync(path.join(applications, 'e2e-recorder.desktop'), [
+    '[Desktop Entry]', 'Type=Application', 'Name=E2E recorder', `Exec=${script} %u`, 'NoDisplay=true',
+    'MimeType=x-scheme-handler/http;x-scheme-handler/https;', '',
+  ].join('\n'));
+  const defaults = '[Default Applications]\nx-scheme-handler/http=e2e-recorder.desktop\n'
+    + 'x-scheme-handler/https=e2e-recorder.desktop\n';
+  writeFileSync(path.join(dirs.XDG_CONFIG_HOME, 'mimeapps.list'), defaults);
+  return record;
 }
 
 // Calls a command through the page's bridge: {ok: true, value} or {ok: false, error}.
@@ -128,16 +205,71 @@ export function invoke(driver, cmd, args = {}) {
     cmd, args);
 }
 
-// Saves a screenshot of the window under e2e/artifacts/ (not committed).
+// Waits for the page to draw two more frames: changes made before are then styled and on screen, and the
+// transitions they start exist.
+function twoFrames(driver) {
+  return driver.executeAsyncScript(
+    'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
+}
+
+// Waits until every animation and transition on the page that ends has ended (endless ones, such as a
+// typing indicator's bouncing dots, are left running), so that what a screenshot or a click sees is at rest.
+export async function settle(driver, ms = 15_000) {
+  await twoFrames(driver);
+  await driver.wait(() => driver.executeScript(
+    `return document.getAnimations().every((a) =>
+       a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)`), ms,
+  "the page's animations did not end");
+}
+
+// Saves a screenshot of the window under e2e/artifacts/ (not committed); answers the file's path.
 export async function saveScreenshot(driver, name) {
   // The first picture can be stale: let two frames pass.
-  await driver.executeAsyncScript(
-    'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
-  const png = await driver.takeScreenshot();
+  await twoFrames(driver);
+  const png = Buffer.from(await driver.takeScreenshot(), 'base64');
   mkdirSync(artifacts, { recursive: true });
   const file = path.join(artifacts, `${name}.png`);
-  writeFileSync(file, Buffer.from(png, 'base64'));
+  writeFileSync(file, png);
   return file;
+}
+
+// Reads a screenshot (8-bit RGB or RGBA PNG, not interlaced) into {width, height, pixel(x, y) => [r, g, b]}.
+export function decodePng(png) {
+  let width = 0; let height = 0; let channels = 0;
+  const data = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0); height = body.readUInt32BE(4);
+      const [depth, colour, , , interlace] = body.subarray(8);
+      channels = { 2: 3, 6: 4 }[colour];
+      if (depth !== 8 || !channels || interlace !== 0) throw new Error('unsupported PNG layout');
+    } else if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c;
+      const predictor = [0, a, b, (a + b) >> 1,
+        Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
+          : Math.abs(p - b) <= Math.abs(p - c) ? b : c][filter];
+      pixels[y * stride + x] = (line[x] + predictor) & 0xff;
+    }
+  }
+  return {
+    width, height,
+    pixel: (x, y) => [...pixels.subarray(y * stride + x * channels, y * stride + x * channels + 3)],
+  };
 }
 
 // Waits until `check()` is truthy, polling; fails after `ms`.

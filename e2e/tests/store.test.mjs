@@ -1,0 +1,106 @@
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, test } from 'node:test';
+import { eventually, invoke, makeHome, startApp } from '../harness.mjs';
+
+// How long a step may take on a busy machine before the test gives up: a guard against hangs, not a timing check.
+const patience = 15_000;
+
+// One home for the whole file: the second start finds what the first one left.
+let home;
+after(() => { if (home) rmSync(home.HOME, { recursive: true, force: true }); });
+
+const dataDir = (dirs) => path.join(dirs.XDG_DATA_HOME, 'com.quorvane.app');
+const storeFile = (dirs, name) => path.join(dataDir(dirs), name);
+// The directory as the setup hook logs it: in double quotes, backslashes doubled.
+const quoted = (dir) => `"${dir.replaceAll('\\', '\\\\')}"`;
+const logFile = (dirs) => path.join(dataDir(dirs), 'logs', 'Quorvane.log');
+const readLog = (dirs) => (existsSync(logFile(dirs)) ? readFileSync(logFile(dirs), 'utf8') : '');
+
+// The messages of the setup hook's lines in a piece of log text, in order.
+function setupMessages(text) {
+  return text.split('\n')
+    .map((line) => /\]\[brenlo_lib::setup(?:::store)?\] (.*)$/.exec(line)?.[1])
+    .filter((message) => message !== undefined);
+}
+
+// Runs the app once in `dirs`: `whileOpen(app)` looks at it while the window is up, then the window is closed
+// (through WebDriver, or by the page itself with `byPage`). Answers the exit status, the lines this run added
+// to the log file, and its standard output.
+async function runOnce(dirs, { whileOpen = async () => {}, byPage = false } = {}) {
+  const logBefore = readLog(dirs).length;
+  const app = await startApp({ home: dirs, keepHome: true, recordExit: true });
+  try {
+    await whileOpen(app);
+    const status = await app.closeWindow({ byPage });
+    return { status, log: readLog(dirs).slice(logBefore), output: app.output() };
+  } finally {
+    await app.stop();
+  }
+}
+
+function assertUserOnly(file) {
+  assert.equal(statSync(file).mode & 0o777, 0o600, `${path.basename(file)} is readable by the user only`);
+}
+
+test('a first start prepares both stores, and closing the window saves them and ends the app normally', async () => {
+  home = makeHome();
+  const run = await runOnce(home, { whileOpen: async (app) => {
+    // The settings store is saved shortly after its default is set; the data store, never changed, not yet.
+    await eventually(() => existsSync(storeFile(app.dirs, '.settings.dat')), patience, '.settings.dat to be saved');
+    assert.equal(readFileSync(storeFile(app.dirs, '.settings.dat'), 'utf8'), '{\n  "haptic_feedback": true\n}');
+    assert.equal(existsSync(storeFile(app.dirs, '.data.dat')), false, '.data.dat is written only at exit');
+  } });
+
+  assert.equal(run.status, 0);
+  assert.equal(readFileSync(storeFile(home, '.settings.dat'), 'utf8'), '{\n  "haptic_feedback": true\n}');
+  assert.equal(readFileSync(storeFile(home, '.data.dat'), 'utf8'), '{}');
+  assertUserOnly(storeFile(home, '.settings.dat'));
+  assertUserOnly(storeFile(home, '.data.dat'));
+
+  const expected = [
+    `App local data dir: ${quoted(dataDir(home))}`,
+    'Set up default haptic feedback.',
+    'Set up data store.',
+  ];
+  assert.deepEqual(setupMessages(run.log), expected);
+  // Standard output carries every line twice.
+  assert.deepEqual(setupMessages(run.output), expected.flatMap((message) => [message, message]));
+});
+
+test('a later start keeps a stored false, logs two lines, and the page closing its window saves at exit', async (t) => {
+  if (!home) return t.skip('needs the home of the first start');
+  // Written compactly, as any JSON layout is read back; the app writes it pretty at exit.
+  writeFileSync(storeFile(home, '.settings.dat'), '{"haptic_feedback":false}', { mode: 0o600 });
+  // Gone before the start, so that only the save at exit can bring it back.
+  rmSync(storeFile(home, '.data.dat'));
+
+  const run = await runOnce(home, { byPage: true });
+
+  assert.equal(run.status, 0);
+  assert.equal(readFileSync(storeFile(home, '.settings.dat'), 'utf8'), '{\n  "haptic_feedback": false\n}');
+  assert.equal(readFileSync(storeFile(home, '.data.dat'), 'utf8'), '{}');
+  assertUserOnly(storeFile(home, '.settings.dat'));
+  assertUserOnly(storeFile(home, '.data.dat'));
+  assert.deepEqual(setupMessages(run.log), [
+    `App local data dir: ${quoted(dataDir(home))}`,
+    'Set up data store.',
+  ]);
+});
+
+test('a change made just before the window closes is in the file after exit', async () => {
+  const app = await startApp({ recordExit: true });
+  try {
+    const rid = await invoke(app.driver, 'plugin:store|load', { path: '.data.dat' });
+    assert.equal(rid.ok, true);
+    // Closed at once, while the automatic save may still be pending: the change must not be lost either way.
+    assert.deepEqual(await invoke(app.driver, 'plugin:store|set', { rid: rid.value, key: 'note', value: [1, 'two'] }),
+      { ok: true, value: null });
+    assert.equal(await app.closeWindow(), 0);
+    assert.equal(readFileSync(storeFile(app.dirs, '.data.dat'), 'utf8'), '{\n  "note": [\n    1,\n    "two"\n  ]\n}');
+    assertUserOnly(storeFile(app.dirs, '.data.dat'));
+  } finally {
+    await app.stop();
+  }
+});
