@@ -10,7 +10,4 @@ namespace fw::assets {
 // "%2E" → "."; a "%" not followed by two hex digits stays as it is.
 std::string percent_decode(std::string_view text);
 
-// Valid UTF-8 unchanged; each maximal invalid subsequence replaced by U+FFFD ("\xEF\xBF\xBD").
-std::string utf8_lossy(std::string_view bytes);
-
 }  // namespace fw::assets

@@ -1,6 +1,6 @@
 #include "nimbrel-model/src/json_describe.hpp"
 
-#include "nimbrel-model/src/utf8.hpp"
+#include "framework/text/utf8.hpp"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 namespace nimbrel_model {
 
 std::string debug_quoted(std::string_view raw) {
-  const std::string text = utf8_lossy(raw);
+  const std::string text = fw::text::utf8_lossy(raw);
   std::string out = "\"";
   for (char c : text) {
     const unsigned char u = static_cast<unsigned char>(c);

@@ -1,9 +1,9 @@
 // The reader of the command argument "oauthRedirect", from the JSON value the command bridge delivers.
 // Its errors carry no position: the value was already parsed.
 
+#include "framework/text/utf8.hpp"
 #include "nimbrel-model/src/json_describe.hpp"
 #include "nimbrel-model/src/records.hpp"
-#include "nimbrel-model/src/utf8.hpp"
 
 #include <array>
 
@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 4> kFields{"code", "scope", "authuser", "
 fw::Result<std::string, std::string> required_string(const rapidjson::Value& v) {
   if (!v.IsString()) return fw::err(invalid_type(describe(v), "a string"));
   std::string text(v.GetString(), v.GetStringLength());
-  if (!is_valid_utf8(text)) return fw::err(std::string(kLoneSurrogate));
+  if (!fw::text::is_valid_utf8(text)) return fw::err(std::string(kLoneSurrogate));
   return text;
 }
 

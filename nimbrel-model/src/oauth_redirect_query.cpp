@@ -1,9 +1,9 @@
 // The reader of OauthRedirect from the query of the provider's redirect URL.
 
+#include "framework/text/utf8.hpp"
 #include "nimbrel-model/src/form_decode.hpp"
 #include "nimbrel-model/src/json_describe.hpp"
 #include "nimbrel-model/src/records.hpp"
-#include "nimbrel-model/src/utf8.hpp"
 
 #include <array>
 #include <limits>
@@ -62,7 +62,7 @@ fw::Result<OauthRedirect, std::string> read_oauth_redirect_query(std::string_vie
     const std::size_t bracket = raw_key.find('[');
     const std::string key = form_decode(raw_key.substr(0, bracket));
     std::string value = form_decode(raw_value);
-    if (!is_valid_utf8(key) || !is_valid_utf8(value) || !is_valid_utf8(form_decode(raw_key)))
+    if (!fw::text::is_valid_utf8(key) || !fw::text::is_valid_utf8(value) || !fw::text::is_valid_utf8(form_decode(raw_key)))
       return fw::err(std::string("invalid UTF-8 in query string"));
     const int field = field_index(key);
     if (field < 0) continue;

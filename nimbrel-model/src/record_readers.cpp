@@ -2,10 +2,10 @@
 // pass: the handler checks keys, kinds and lengths as the events come, so the first fault in the text is
 // the one reported, with the position where it was seen.
 
+#include "framework/text/utf8.hpp"
 #include "nimbrel-model/src/json_describe.hpp"
 #include "nimbrel-model/src/json_position.hpp"
 #include "nimbrel-model/src/records.hpp"
-#include "nimbrel-model/src/utf8.hpp"
 
 #include <array>
 #include <limits>
@@ -57,7 +57,7 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   bool Uint64(std::uint64_t u) { return value({std::nullopt, Raw{u}, true}); }
   bool Double(double d) { return value({std::nullopt, Raw{d}}); }
   bool String(const char* s, rapidjson::SizeType n, bool) {
-    if (!is_valid_utf8({s, n})) return fail(std::string(kLoneSurrogate));
+    if (!fw::text::is_valid_utf8({s, n})) return fail(std::string(kLoneSurrogate));
     return value({Slot{std::string(s, n)}, Raw{std::string_view(s, n)}});
   }
   // The reader announces a bracket before it takes it from the stream.
@@ -68,7 +68,7 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
 
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     const std::string_view key(s, n);
-    if (!is_valid_utf8(key)) return fail(std::string(kLoneSurrogate));
+    if (!fw::text::is_valid_utf8(key)) return fail(std::string(kLoneSurrogate));
     if (skip_depth_ > 0) return true;
     pending_ = kNoField;
     for (std::size_t i = 0; i < shape_.fields.size(); ++i) {

@@ -1,15 +1,15 @@
 // The compact JSON writers of the records.
 
+#include "framework/text/utf8.hpp"
 #include "nimbrel-model/src/json_writer.hpp"
 #include "nimbrel-model/src/records.hpp"
-#include "nimbrel-model/src/utf8.hpp"
 
 #include <fmt/format.h>
 
 namespace nimbrel_model {
 
 std::string json_quoted(std::string_view raw) {
-  const std::string text = is_valid_utf8(raw) ? std::string(raw) : utf8_lossy(raw);
+  const std::string text = fw::text::is_valid_utf8(raw) ? std::string(raw) : fw::text::utf8_lossy(raw);
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
