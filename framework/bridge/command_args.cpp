@@ -1,31 +1,13 @@
 #include "framework/bridge/command_args.hpp"
 
+#include "framework/text/debug_quoted.hpp"
+
 #include <fmt/format.h>
 
 #include <cmath>
 
 namespace fw {
 namespace {
-
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20)
-          out += fmt::format("\\u{{{:x}}}", c);
-        else
-          out.push_back(char(c));
-    }
-  }
-  out.push_back('"');
-  return out;
-}
 
 std::string floating(double value) {
   if (std::isnan(value)) return "NaN";
@@ -41,7 +23,7 @@ std::string unexpected(const rapidjson::Value& value) {
   if (value.IsUint64()) return fmt::format("integer `{}`", value.GetUint64());
   if (value.IsInt64()) return fmt::format("integer `{}`", value.GetInt64());
   if (value.IsNumber()) return fmt::format("floating point `{}`", floating(value.GetDouble()));
-  if (value.IsString()) return "string " + quoted({value.GetString(), value.GetStringLength()});
+  if (value.IsString()) return "string " + text::debug_quoted({value.GetString(), value.GetStringLength()});
   if (value.IsArray()) return "sequence";
   return "map";
 }

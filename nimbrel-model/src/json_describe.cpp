@@ -1,35 +1,12 @@
 #include "nimbrel-model/src/json_describe.hpp"
 
-#include "framework/text/utf8.hpp"
+#include "framework/text/debug_quoted.hpp"
 
 #include <fmt/format.h>
 
 #include <limits>
 
 namespace nimbrel_model {
-
-std::string debug_quoted(std::string_view raw) {
-  const std::string text = fw::text::utf8_lossy(raw);
-  std::string out = "\"";
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (u < 0x20 || u == 0x7F)
-          out += fmt::format("\\u{{{:x}}}", u);
-        else
-          out += c;
-    }
-  }
-  out += '"';
-  return out;
-}
 
 std::string describe_null() { return "null"; }
 std::string describe_bool(bool value) { return fmt::format("boolean `{}`", value); }
@@ -42,7 +19,7 @@ std::string describe_float(double value) {
   return fmt::format("floating point `{}`", text);
 }
 
-std::string describe_string(std::string_view value) { return "string " + debug_quoted(value); }
+std::string describe_string(std::string_view value) { return "string " + fw::text::debug_quoted(value); }
 std::string describe_sequence() { return "sequence"; }
 std::string describe_map() { return "map"; }
 

@@ -12,10 +12,6 @@
 
 namespace nimbrel_model {
 
-// The text in double quotes with ", \ and control characters escaped (\n, \r, \t, \0, \u{1b});
-// ill-formed UTF-8 bytes are shown as U+FFFD.
-std::string debug_quoted(std::string_view text);
-
 std::string describe_null();
 std::string describe_bool(bool value);
 std::string describe_integer(std::int64_t value);

@@ -98,17 +98,6 @@ TEST_F(SetupAppTest, DirectoryIsLoggedInItsDiagnosticForm) {
   EXPECT_FALSE(fs::exists(fake_->local_data_dir));  // logged only, never created
 }
 
-TEST(DebugQuoted, EscapesLikeADiagnosticString) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"/root/.local/share/com.quorvane.app", "\"/root/.local/share/com.quorvane.app\""},
-      {"C:\\Users\\me\\AppData\\Local\\com.quorvane.app", "\"C:\\\\Users\\\\me\\\\AppData\\\\Local\\\\com.quorvane.app\""},
-      {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"a\nb\tc\x01", "\"a\\nb\\tc\\u{1}\""},
-      {"dé", "\"dé\""},
-  };
-  for (const auto& [text, quoted] : cases) EXPECT_EQ(debug_quoted(text), quoted);
-}
-
 // An application whose store folder leaves a mark when anything asks for it.
 class MarkingApp : public fw::testing::FakeApp {
  public:

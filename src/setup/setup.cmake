@@ -2,7 +2,7 @@
 add_library(brenlo_setup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mod.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store.cpp)
-target_link_libraries(brenlo_setup PUBLIC fw_plugin fw_plugin_store fw_log fmt::fmt)
+target_link_libraries(brenlo_setup PUBLIC fw_plugin fw_plugin_store fw_log fmt::fmt PRIVATE fw_text)
 
 if(QUORVANE_TESTS)
   add_executable(brenlo_setup_test
