@@ -1,41 +1,17 @@
 #include "framework/bridge/command_args.hpp"
 
-#include "framework/text/debug_quoted.hpp"
+#include "framework/json/value_description.hpp"
 
 #include <fmt/format.h>
 
-#include <cmath>
-
 namespace fw {
-namespace {
-
-std::string floating(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  std::string text = fmt::format("{}", value);
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
-  return text;
-}
-
-std::string unexpected(const rapidjson::Value& value) {
-  if (value.IsNull()) return "null";
-  if (value.IsBool()) return fmt::format("boolean `{}`", value.GetBool());
-  if (value.IsUint64()) return fmt::format("integer `{}`", value.GetUint64());
-  if (value.IsInt64()) return fmt::format("integer `{}`", value.GetInt64());
-  if (value.IsNumber()) return fmt::format("floating point `{}`", floating(value.GetDouble()));
-  if (value.IsString()) return "string " + text::debug_quoted({value.GetString(), value.GetStringLength()});
-  if (value.IsArray()) return "sequence";
-  return "map";
-}
-
-}  // namespace
 
 std::string invalid_args_text(std::string_view command, std::string_view key, std::string_view reason) {
   return fmt::format("invalid args `{}` for command `{}`: {}", key, command, reason);
 }
 
 std::string type_mismatch(const rapidjson::Value& value, std::string_view expected) {
-  return fmt::format("invalid type: {}, expected {}", unexpected(value), expected);
+  return json::invalid_type(json::describe(value), expected);
 }
 
 Result<const rapidjson::Value*, std::string> argument(const Invoke& call, std::string_view key) {

@@ -2,7 +2,7 @@
 
 #include "framework/log/log.hpp"
 #include "framework/text/debug_quoted.hpp"
-#include "nimbrel-model/src/json_describe.hpp"
+#include "nimbrel-model/src/reader_errors.hpp"
 
 #include <array>
 #include <limits>

@@ -2,8 +2,8 @@
 // against the one variant, whose own errors are not reported.
 
 #include "framework/text/utf8.hpp"
-#include "nimbrel-model/src/json_describe.hpp"
 #include "nimbrel-model/src/json_position.hpp"
+#include "nimbrel-model/src/reader_errors.hpp"
 #include "nimbrel-model/src/records.hpp"
 
 #include <limits>

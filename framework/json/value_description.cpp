@@ -1,12 +1,10 @@
-#include "nimbrel-model/src/json_describe.hpp"
+#include "framework/json/value_description.hpp"
 
 #include "framework/text/debug_quoted.hpp"
 
 #include <fmt/format.h>
 
-#include <limits>
-
-namespace nimbrel_model {
+namespace fw::json {
 
 std::string describe_null() { return "null"; }
 std::string describe_bool(bool value) { return fmt::format("boolean `{}`", value); }
@@ -19,7 +17,7 @@ std::string describe_float(double value) {
   return fmt::format("floating point `{}`", text);
 }
 
-std::string describe_string(std::string_view value) { return "string " + fw::text::debug_quoted(value); }
+std::string describe_string(std::string_view value) { return "string " + text::debug_quoted(value); }
 std::string describe_sequence() { return "sequence"; }
 std::string describe_map() { return "map"; }
 
@@ -37,25 +35,9 @@ std::string describe(const rapidjson::Value& value) {
 std::string invalid_type(std::string_view found, std::string_view expected) {
   return fmt::format("invalid type: {}, expected {}", found, expected);
 }
+
 std::string invalid_value(std::string_view found, std::string_view expected) {
   return fmt::format("invalid value: {}, expected {}", found, expected);
 }
-std::string invalid_length(std::size_t n, std::string_view expected) {
-  return fmt::format("invalid length {}, expected {}", n, expected);
-}
-std::string missing_field(std::string_view name) { return fmt::format("missing field `{}`", name); }
-std::string duplicate_field(std::string_view name) { return fmt::format("duplicate field `{}`", name); }
 
-fw::Result<std::int32_t, std::string> read_i32(const rapidjson::Value& value) {
-  constexpr auto lo = std::numeric_limits<std::int32_t>::min();
-  constexpr auto hi = std::numeric_limits<std::int32_t>::max();
-  if (value.IsInt64()) {
-    const std::int64_t v = value.GetInt64();
-    if (v < lo || v > hi) return fw::err(invalid_value(describe_integer(v), "i32"));
-    return static_cast<std::int32_t>(v);
-  }
-  if (value.IsUint64()) return fw::err(invalid_value(describe_unsigned(value.GetUint64()), "i32"));
-  return fw::err(invalid_type(describe(value), "i32"));
-}
-
-}  // namespace nimbrel_model
+}  // namespace fw::json

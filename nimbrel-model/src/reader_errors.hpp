@@ -1,6 +1,6 @@
 #pragma once
-// How reader errors describe the JSON value they found ("integer `5`", "string \"x\"", "map", ...) and the
-// shared pieces of their texts.
+// The pieces of the record readers' error texts that are the model's own (the value found is described by
+// framework/json/value_description), and the reading of an i32.
 
 #include "framework/core/result.hpp"
 
@@ -12,20 +12,6 @@
 
 namespace nimbrel_model {
 
-std::string describe_null();
-std::string describe_bool(bool value);
-std::string describe_integer(std::int64_t value);
-std::string describe_unsigned(std::uint64_t value);
-std::string describe_float(double value);
-std::string describe_string(std::string_view value);
-std::string describe_sequence();
-std::string describe_map();
-std::string describe(const rapidjson::Value& value);
-
-// "invalid type: <found>, expected <expected>"
-std::string invalid_type(std::string_view found, std::string_view expected);
-// "invalid value: <found>, expected <expected>"
-std::string invalid_value(std::string_view found, std::string_view expected);
 // "invalid length <n>, expected <expected>"
 std::string invalid_length(std::size_t n, std::string_view expected);
 // "missing field `<name>`", "duplicate field `<name>`"
