@@ -80,7 +80,8 @@ TEST_F(OpenerPluginTest, RefusesWhenNoScopeIsGivenOrAProgramIsNamed) {
   EXPECT_EQ(call("open_url", R"({"url": "https://example.com", "with": "firefox"})"),
             "error: \"Opening an address with a named program is not supported\"");
   EXPECT_EQ(call("open_url", R"({"url": "https://example.com", "with": null})"), "null");
-  EXPECT_EQ(call("open_url", "{}"), "error: \"command open_url missing required key url\"");
+  EXPECT_EQ(call("open_url", "{}"),
+            "error: \"invalid args `url` for command `open_url`: command open_url missing required key url\"");
   EXPECT_EQ(fake_->opened(), std::vector<std::string>{"https://example.com"});
 }
 
@@ -105,7 +106,9 @@ TEST_F(OpenerPluginTest, RevealOpensTheFolderOfAnExistingItem) {
   const std::string missing = (tmp.path() / "gone.txt").string();
   EXPECT_EQ(call("reveal_item_in_dir", R"({"path": ")" + missing + "\"}"),
             "error: \"cannot reveal " + missing + ": No such file or directory\"");
-  EXPECT_EQ(call("reveal_item_in_dir", "{}"), "error: \"command reveal_item_in_dir missing required key path\"");
+  EXPECT_EQ(call("reveal_item_in_dir", "{}"),
+            "error: \"invalid args `path` for command `reveal_item_in_dir`: command reveal_item_in_dir missing "
+            "required key path\"");
   EXPECT_EQ(fake_->opened().size(), 2u);
 }
 
