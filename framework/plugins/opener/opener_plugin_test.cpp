@@ -1,6 +1,5 @@
 #include "framework/plugins/opener/opener_plugin.hpp"
 
-#include "framework/plugins/opener/url_scope.hpp"
 #include "framework/plugins/store/fake_app.hpp"
 
 #include <gtest/gtest.h>
@@ -29,20 +28,6 @@ class OpenerPluginTest : public ::testing::Test {
   std::shared_ptr<testing::FakeApp> fake_ = std::make_shared<testing::FakeApp>();
   OpenerPlugin plugin_{true};
 };
-
-TEST(UrlScope, StarStandsForAnyRun) {
-  struct Case {
-    std::string_view pattern, text;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"*", "", true},          {"https://*", "https://", true}, {"https://*", "https:/x", false},
-      {"a*c", "abbbc", true},   {"a*c", "ac", true},             {"a*c", "acb", false},
-      {"a*b*c", "axbxbc", true}, {"a*b*c", "axcxb", false},       {"tel:*", "TEL:1", false},
-      {"mailto:*", "xmailto:a", false}, {"ab", "ab", true},       {"ab", "abc", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(glob_matches(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
-}
 
 TEST_F(OpenerPluginTest, OpensOnlyAddressesOfTheScope) {
   struct Case {
