@@ -1,14 +1,14 @@
 #include "framework/plugin/command_args.hpp"
 
+#include "framework/testing/recording_reply.hpp"
+
 #include <gtest/gtest.h>
 
 namespace fw {
 namespace {
 
 Invoke make_call(std::string command, std::string_view args_json, bool bytes = false) {
-  Invoke call;
-  call.command = std::move(command);
-  call.args.Parse(args_json.data(), args_json.size());
+  Invoke call = testing::make_call(std::move(command), args_json).first;
   call.bytes_payload = bytes;
   return call;
 }

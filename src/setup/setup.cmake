@@ -8,6 +8,6 @@ if(QUORVANE_TESTS)
   add_executable(brenlo_setup_test
     ${CMAKE_CURRENT_LIST_DIR}/mod_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/store_test.cpp)
-  target_link_libraries(brenlo_setup_test PRIVATE brenlo_setup fw_plugin_testing GTest::gtest_main)
+  target_link_libraries(brenlo_setup_test PRIVATE brenlo_setup fw_testing GTest::gtest_main)
   gtest_discover_tests(brenlo_setup_test)
 endif()

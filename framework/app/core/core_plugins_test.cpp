@@ -2,18 +2,16 @@
 #include "framework/app/core/path_plugin.hpp"
 #include "framework/app/core/unsupported_plugin.hpp"
 #include "framework/app/core/window_plugin.hpp"
-#include "framework/bridge/recording_reply.hpp"
+#include "framework/testing/recording_reply.hpp"
 
 #include <gtest/gtest.h>
 
 namespace fw {
 namespace {
 
-std::shared_ptr<RecordingReply> ask(Plugin& plugin, std::string_view command, std::string_view args = "{}") {
-  auto reply = std::make_shared<RecordingReply>();
-  const bool known = plugin.handle(
-      command, make_call("plugin:" + std::string(plugin.name()) + "|" + std::string(command), args, reply));
-  EXPECT_TRUE(known) << command;
+std::shared_ptr<testing::RecordingReply> ask(Plugin& plugin, std::string_view command, std::string_view args = "{}") {
+  auto [call, reply] = testing::make_call("plugin:" + std::string(plugin.name()) + "|" + std::string(command), args);
+  EXPECT_TRUE(plugin.handle(command, std::move(call))) << command;
   return reply;
 }
 
@@ -111,8 +109,7 @@ TEST(WindowPlugin, GettersAnswerFromTheWindow) {
   EXPECT_EQ(ask(window, "title", R"({"label":"other"})")->json, "\"window not found: other\"");
   ask(window, "internal_toggle_maximize");
   EXPECT_EQ(ui.toggles, 1);
-  auto unknown = std::make_shared<RecordingReply>();
-  EXPECT_FALSE(window.handle("set_title", make_call("plugin:window|set_title", "{}", unknown)));
+  EXPECT_FALSE(window.handle("set_title", testing::make_call("plugin:window|set_title").first));
 }
 
 TEST(WebviewPlugin, GettersAnswerFromTheWindow) {

@@ -1,6 +1,6 @@
 #include "framework/plugins/haptics/haptics_plugin.hpp"
 
-#include "framework/plugins/store/fake_app.hpp"
+#include "framework/testing/recording_reply.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include "framework/plugins/opener/opener_plugin.hpp"
 
-#include "framework/plugins/store/fake_app.hpp"
+#include "framework/testing/fake_app.hpp"
+#include "framework/testing/recording_reply.hpp"
+#include "framework/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,8 @@ class OpenerPluginTest : public ::testing::Test {
   OpenerPluginTest() { EXPECT_TRUE(plugin_.init(AppHandle(fake_)).ok()); }
 
   std::string call(std::string command, std::string_view args, std::vector<std::string> scope = kDefaultScope) {
-    auto [invoke, answer] = testing::make_call("plugin:opener|" + command, args, std::move(scope));
+    auto [invoke, answer] = testing::make_call("plugin:opener|" + command, args);
+    invoke.scope_urls = std::move(scope);
     EXPECT_TRUE(plugin_.handle(command, std::move(invoke)));
     std::lock_guard lock(answer->mutex);
     EXPECT_TRUE(answer->answered);

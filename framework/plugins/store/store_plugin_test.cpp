@@ -1,7 +1,9 @@
 #include "framework/plugins/store/store_plugin.hpp"
 
 #include "framework/plugins/store/atomic_file.hpp"
-#include "framework/plugins/store/fake_app.hpp"
+#include "framework/testing/fake_app.hpp"
+#include "framework/testing/recording_reply.hpp"
+#include "framework/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
