@@ -15,7 +15,7 @@ TEST(GeneratedSource, LiteralsHoldTheBytesExactly) {
   for (const auto& [text, literal] : cases) EXPECT_EQ(cpp_literal(text), literal);
 }
 
-TEST(GeneratedSource, FunctionsStandInTheirNamespaces) {
+TEST(GeneratedSource, FunctionsAreDefinedInTheirNamespaces) {
   EXPECT_EQ(function_definition("fw::acl::fixture_acl", "fw::Acl", "fw::Acl()"),
             "namespace fw::acl {\n\nfw::Acl fixture_acl() {\n  return fw::Acl();\n}\n\n}  // namespace fw::acl\n");
   EXPECT_EQ(function_definition("table", "int", "1"), "int table() {\n  return 1;\n}\n");
