@@ -26,7 +26,7 @@ class ScriptedToolkit final : public backend::Backend {
  public:
   explicit ScriptedToolkit(Journal& journal) : journal_(journal) {}
   Journal& journal_;
-  backend::WebViewSpec webview;
+  backend::WebViewOptions webview;
   backend::PageEvents* events = nullptr;
   std::function<void(ScriptedToolkit&)> on_open;
   std::function<void(ScriptedToolkit&)> during_run;
@@ -55,10 +55,10 @@ class ScriptedToolkit final : public backend::Backend {
     }
   }
 
-  Result<void, std::string> open_window(const backend::WindowSpec& window, const backend::WebViewSpec& spec,
+  Result<void, std::string> open_window(const backend::WindowOptions& window, const backend::WebViewOptions& options,
                                         backend::PageEvents& page) override {
     journal_.push_back("window " + window.title);
-    webview = spec;
+    webview = options;
     events = &page;
     events->document_committed("main");
     if (on_open) on_open(*this);
@@ -120,17 +120,17 @@ class JournalPlugin final : public Plugin {
   AppHandle app_;
 };
 
-AppSpec spec_for_tests() {
-  AppSpec spec;
-  spec.product_name = "Quorvane";
-  spec.version = "1.0.0";
-  spec.identifier = "com.quorvane.app";
-  spec.window.title = "Quorvane";
-  spec.granted = [](std::string_view, std::string_view window, std::string_view, bool local) {
+AppDescription description_for_tests() {
+  AppDescription description;
+  description.product_name = "Quorvane";
+  description.version = "1.0.0";
+  description.identifier = "com.quorvane.app";
+  description.window.title = "Quorvane";
+  description.granted = [](std::string_view, std::string_view window, std::string_view, bool local) {
     return local && window == "main";
   };
-  spec.scope_urls = [](std::string_view) { return std::vector<std::string>{}; };
-  return spec;
+  description.scope_urls = [](std::string_view) { return std::vector<std::string>{}; };
+  return description;
 }
 
 struct Fixture {
@@ -161,7 +161,7 @@ TEST(App, StartsInOrderAndServesCallsOnlyAfterTheSetupHook) {
         f.journal.push_back("handler " + call.command);
         return false;
       });
-  auto app = f.builder.build(spec_for_tests());
+  auto app = f.builder.build(description_for_tests());
   ASSERT_TRUE(app) << app.error();
   f.toolkit->during_run = [](ScriptedToolkit& t) { t.page_call("nothing_here"); };
   EXPECT_EQ((*app)->run(), 0);
@@ -182,7 +182,7 @@ TEST(App, StartsInOrderAndServesCallsOnlyAfterTheSetupHook) {
 TEST(App, ExitStatusComesFromTheLoop) {
   Fixture f;
   f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal));
-  auto app = f.builder.build(spec_for_tests());
+  auto app = f.builder.build(description_for_tests());
   ASSERT_TRUE(app);
   f.toolkit->during_run = [](ScriptedToolkit& t) { t.page_call("plugin:log|exit"); };
   EXPECT_EQ((*app)->run(), 3);
@@ -194,7 +194,7 @@ TEST(App, PluginThatCannotStartFailsTheBuild) {
   f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal))
       .plugin(std::make_unique<JournalPlugin>("store", f.journal, "", "disk full"))
       .plugin(std::make_unique<JournalPlugin>("os", f.journal));
-  auto app = f.builder.build(spec_for_tests());
+  auto app = f.builder.build(description_for_tests());
   ASSERT_FALSE(app);
   EXPECT_EQ(app.error(), "plug-in store failed to start: disk full");
   EXPECT_EQ(f.journal, (Journal{"init log", "init store"}));
@@ -205,7 +205,7 @@ TEST(App, BridgeScriptComesFirstThenPluginScriptsInOrder) {
   f.builder.plugin(std::make_unique<JournalPlugin>("a", f.journal, "/*a*/"))
       .plugin(std::make_unique<JournalPlugin>("b", f.journal))
       .plugin(std::make_unique<JournalPlugin>("c", f.journal, "/*c*/"));
-  auto app = f.builder.build(spec_for_tests());
+  auto app = f.builder.build(description_for_tests());
   ASSERT_TRUE(app);
   (*app)->run();
   const auto& scripts = f.toolkit->webview.document_start_scripts;
@@ -220,7 +220,7 @@ TEST(App, FailedSetupHookEndsWith101AfterTheExitHooks) {
   f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal)).setup([](const AppHandle&) {
     return Result<void, std::string>(err(std::string("no data directory")));
   });
-  auto app = f.builder.build(spec_for_tests());
+  auto app = f.builder.build(description_for_tests());
   ASSERT_TRUE(app);
   testing::internal::CaptureStderr();
   EXPECT_EQ((*app)->run(), 101);

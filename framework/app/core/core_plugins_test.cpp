@@ -59,7 +59,7 @@ class FakeBackend final : public backend::Backend {
  public:
   backend::WindowState state;
   int toggles = 0;
-  Result<void, std::string> open_window(const backend::WindowSpec&, const backend::WebViewSpec&,
+  Result<void, std::string> open_window(const backend::WindowOptions&, const backend::WebViewOptions&,
                                         backend::PageEvents&) override {
     return {};
   }
