@@ -36,7 +36,9 @@ AppDescription app_description_from(Context context) {
     return backend::Asset{std::move(served->body), std::move(served->content_type)};
   };
   description.granted = [shared](std::string_view command, std::string_view window, std::string_view webview,
-                          bool local) { return shared->acl.find_grant(command, window, webview, local) != nullptr; };
+                                 bool local) {
+    return shared->acl.find_grant(command, window, webview, local) != nullptr;
+  };
   description.scope_urls = [shared](std::string_view plugin) {
     std::vector<std::string> urls;
     if (const auto* scope = shared->acl.global_scope(plugin))
