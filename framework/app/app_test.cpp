@@ -2,6 +2,8 @@
 // setup hook, page scripts, exit status and the plug-ins' exit hooks.
 #include "framework/app/builder.hpp"
 
+#include "framework/testing/fake_backend.hpp"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -22,7 +24,7 @@ class JournalReply final : public backend::MessageReply {
   Journal& journal_;
 };
 
-class ScriptedToolkit final : public backend::Backend {
+class ScriptedToolkit final : public testing::FakeBackend {
  public:
   explicit ScriptedToolkit(Journal& journal) : journal_(journal) {}
   Journal& journal_;
@@ -78,15 +80,6 @@ class ScriptedToolkit final : public backend::Backend {
     std::lock_guard lock(mutex);
     tasks.push_back(std::move(task));
   }
-  void evaluate_script(std::string_view, std::string) override {}
-  Result<void, std::string> open_with_default_handler(std::string_view) override { return {}; }
-  std::optional<backend::WindowState> window_state(std::string_view) const override { return std::nullopt; }
-  std::optional<backend::Monitor> current_monitor(std::string_view) const override { return std::nullopt; }
-  std::optional<backend::Monitor> primary_monitor() const override { return std::nullopt; }
-  std::optional<backend::Monitor> monitor_at(backend::Position) const override { return std::nullopt; }
-  std::vector<backend::Monitor> monitors() const override { return {}; }
-  std::optional<backend::Position> cursor_position() const override { return std::nullopt; }
-  void toggle_maximize(std::string_view) override {}
 };
 
 class JournalPlugin final : public Plugin {
@@ -222,9 +215,9 @@ TEST(App, FailedSetupHookEndsWith101AfterTheExitHooks) {
   });
   auto app = f.builder.build(description_for_tests());
   ASSERT_TRUE(app);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ((*app)->run(), 101);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("no data directory"), std::string::npos);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("no data directory"), std::string::npos);
   EXPECT_EQ(f.journal, (Journal{"init log", "window Quorvane", "exit log"}));
 }
 
