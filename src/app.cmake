@@ -15,7 +15,7 @@ endif()
 
 if(QUORVANE_TESTS)
   add_executable(quorvane_host_test ${CMAKE_CURRENT_LIST_DIR}/invoke_handler_test.cpp)
-  target_link_libraries(quorvane_host_test PRIVATE quorvane_host GTest::gtest_main)
+  target_link_libraries(quorvane_host_test PRIVATE quorvane_host fw_testing GTest::gtest_main)
   gtest_discover_tests(quorvane_host_test)
   if(QUORVANE_AUTOMATION)
     add_executable(quorvane_startup_test ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp)

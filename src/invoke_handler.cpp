@@ -1,6 +1,6 @@
 #include "src/invoke_handler.hpp"
 
-#include "framework/bridge/command_args.hpp"
+#include "framework/plugin/command_args.hpp"
 #include "nimbrel-model/src/records.hpp"
 #include "src/google/command_get_consent_url.hpp"
 #include "src/google/command_get_profile.hpp"
@@ -43,24 +43,25 @@ bool invoke_handler(fw::Invoke&& call, const fw::AppHandle& app) {
 }
 
 void run_app_command(AppCommand command, fw::Invoke& call, const fw::AppHandle& app) {
+  const fw::CommandArgs args(call.command, call);
   switch (command) {
     case AppCommand::GetToken: {
-      auto value = fw::argument(call, "oauthRedirect");
+      auto value = args.value("oauthRedirect");
       if (!value) return call.responder.reject_text(value.error());
       auto redirect = nimbrel_model::read_oauth_redirect_argument(**value);
       if (!redirect)
-        return call.responder.reject_text(fw::invalid_args_text(call.command, "oauthRedirect", redirect.error()));
+        return call.responder.reject_text(args.invalid("oauthRedirect", redirect.error()));
       return brenlo_lib::google::command_get_token(app, std::move(*redirect), std::move(call.responder));
     }
     case AppCommand::GetProfile: {
-      auto token = fw::string_argument(call, "accessToken");
+      auto token = args.string("accessToken");
       if (!token) return call.responder.reject_text(token.error());
       return brenlo_lib::google::command_get_profile(app, std::move(*token), std::move(call.responder));
     }
     case AppCommand::StartServer:
       return quorvane::setup::command_start_server(app, std::move(call.responder));  // reads no argument
     case AppCommand::GetConsentUrl: {
-      auto redirect = fw::string_argument(call, "redirectUri");
+      auto redirect = args.string("redirectUri");
       if (!redirect) return call.responder.reject_text(redirect.error());
       return brenlo_lib::google::command_get_consent_url(app, std::move(*redirect), std::move(call.responder));
     }

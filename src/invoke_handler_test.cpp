@@ -1,29 +1,21 @@
 #include "src/invoke_handler.hpp"
 
-#include "framework/bridge/recording_reply.hpp"
+#include "framework/testing/fake_app.hpp"
+#include "framework/testing/recording_reply.hpp"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 namespace brenlo {
 namespace {
 
-// Runs spawned tasks when asked, on the test's thread.
-class QueuedServices final : public fw::AppServices {
- public:
-  std::vector<std::function<void()>> tasks;
-  fw::Result<std::filesystem::path, std::string> app_data_dir() const override { return fw::err(std::string("x")); }
-  fw::Result<std::filesystem::path, std::string> app_local_data_dir() const override {
-    return fw::err(std::string("x"));
-  }
-  fw::Result<void, std::string> emit(std::string_view, std::string) override { return {}; }
-  void spawn(std::function<void()> task) override { tasks.push_back(std::move(task)); }
-  fw::Plugin* plugin(std::string_view) const override { return nullptr; }
-  fw::Result<void, std::string> open_with_default_handler(std::string_view) override { return {}; }
-  void exit(int) override {}
-};
+// An application whose spawned tasks run when the test runs them, on the test's thread.
+std::shared_ptr<fw::testing::FakeApp> holding_app() {
+  auto app = std::make_shared<fw::testing::FakeApp>();
+  app->hold_tasks = true;
+  return app;
+}
 
 TEST(InvokeHandler, MatchesTheFourNamesExactly) {
   const std::pair<const char*, bool> rows[] = {
@@ -34,26 +26,27 @@ TEST(InvokeHandler, MatchesTheFourNamesExactly) {
       {"", false},                {"plugin:get_token", false}, {"get_token\n", false},
   };
   for (const auto& [name, accepted] : rows) {
-    auto services = std::make_shared<QueuedServices>();
-    auto reply = std::make_shared<fw::RecordingReply>();
-    const bool taken = invoke_handler(fw::make_call(name, "{}", reply), fw::AppHandle(services));
+    auto services = holding_app();
+    auto [call, reply] = fw::testing::make_call(name);
+    const bool taken = invoke_handler(std::move(call), fw::AppHandle(services));
     EXPECT_EQ(taken, accepted) << '"' << name << '"';
-    EXPECT_EQ(services->tasks.size(), accepted ? 1u : 0u) << name;
+    EXPECT_EQ(services->held_tasks().size(), accepted ? 1u : 0u) << name;
     EXPECT_FALSE(reply->answered) << name;  // refusals are answered by the framework, accepted calls by tasks
   }
 }
 
 TEST(InvokeHandler, EachAcceptedCallIsATaskOfItsOwn) {
-  auto services = std::make_shared<QueuedServices>();
-  auto a = std::make_shared<fw::RecordingReply>();
-  auto b = std::make_shared<fw::RecordingReply>();
-  invoke_handler(fw::make_call("get_profile", "{}", a), fw::AppHandle(services));
-  invoke_handler(fw::make_call("get_profile", "{}", b), fw::AppHandle(services));
-  ASSERT_EQ(services->tasks.size(), 2u);
-  services->tasks[1]();
+  auto services = holding_app();
+  auto [call_a, a] = fw::testing::make_call("get_profile");
+  auto [call_b, b] = fw::testing::make_call("get_profile");
+  invoke_handler(std::move(call_a), fw::AppHandle(services));
+  invoke_handler(std::move(call_b), fw::AppHandle(services));
+  const auto tasks = services->held_tasks();
+  ASSERT_EQ(tasks.size(), 2u);
+  tasks[1]();
   EXPECT_FALSE(a->answered);
   EXPECT_TRUE(b->answered);
-  services->tasks[0]();
+  tasks[0]();
   EXPECT_TRUE(a->answered);
 }
 
@@ -81,11 +74,12 @@ TEST(InvokeHandler, ArgumentFailuresAnswerTheInvalidArgsText) {
        "accessToken but the IPC call used a bytes payload"},
   };
   for (const Row& row : rows) {
-    auto services = std::make_shared<QueuedServices>();
-    auto reply = std::make_shared<fw::RecordingReply>();
-    ASSERT_TRUE(invoke_handler(fw::make_call(row.command, row.args, reply, row.bytes), fw::AppHandle(services)));
-    ASSERT_EQ(services->tasks.size(), 1u);
-    services->tasks[0]();
+    auto services = holding_app();
+    auto [call, reply] = fw::testing::make_call(row.command, row.args);
+    call.bytes_payload = row.bytes;
+    ASSERT_TRUE(invoke_handler(std::move(call), fw::AppHandle(services)));
+    ASSERT_EQ(services->held_tasks().size(), 1u);
+    services->held_tasks()[0]();
     EXPECT_TRUE(reply->answered);
     EXPECT_FALSE(reply->ok);
     EXPECT_EQ(reply->json, fw::json_string(row.text)) << row.command << " " << row.args;

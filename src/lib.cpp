@@ -104,7 +104,7 @@ int run() {
     return kStartupFailure;
   }
 
-  auto app = builder.build(fw::app_spec_from(std::move(*context)));
+  auto app = builder.build(fw::app_description_from(std::move(*context)));
   if (!app) {
     std::fprintf(stderr, "error while running the application: \"%s\"\n", app.error().c_str());
     return kStartupFailure;

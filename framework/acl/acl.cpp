@@ -27,19 +27,6 @@ const Grant* matching(std::span<const CommandGrants> table, std::string_view com
 
 bool GlobalScope::admits(std::string_view url) const { return any_match(allow_urls, url) && !any_match(deny_urls, url); }
 
-std::optional<PluginCommand> split_plugin_command(std::string_view full_name) {
-  constexpr std::string_view kPrefix = "plugin:";
-  if (!full_name.starts_with(kPrefix)) return std::nullopt;
-  const std::string_view rest = full_name.substr(kPrefix.size());
-  const std::size_t bar = rest.find('|');
-  if (bar == std::string_view::npos) return PluginCommand{rest, {}};
-  return PluginCommand{rest.substr(0, bar), rest.substr(bar + 1)};
-}
-
-std::string refusal_text(std::string_view full_name) {
-  return "Command " + std::string(full_name) + " not allowed by ACL";
-}
-
 Acl::Acl(std::span<const CommandGrants> allowed, std::span<const CommandGrants> denied,
          std::span<const GlobalScope> scopes, std::span<const Manifest> manifests)
     : allowed_(allowed), denied_(denied), scopes_(scopes), manifests_(manifests) {}
@@ -48,13 +35,6 @@ const Grant* Acl::find_grant(std::string_view command, std::string_view window, 
                              bool local) const {
   if (matching(denied_, command, window, webview, local)) return nullptr;
   return matching(allowed_, command, window, webview, local);
-}
-
-Result<const Grant*, std::string> Acl::authorize(std::string_view command, std::string_view window,
-                                                 std::string_view webview, bool local) const {
-  if (!command.starts_with("plugin:")) return static_cast<const Grant*>(nullptr);
-  if (const Grant* grant = find_grant(command, window, webview, local)) return grant;
-  return err(refusal_text(command));
 }
 
 const GlobalScope* Acl::global_scope(std::string_view plugin) const {

@@ -2,16 +2,12 @@
 // The window command permissions, resolved when the program is built: which plug-in commands
 // ("plugin:<plugin>|<command>") a window may call, the global scopes of the plug-ins, and the permission
 // manifests they were resolved from. An Acl is a view over static data (the generated source's arrays).
+// The bridge's router asks find_grant for every plug-in command and answers a refusal itself.
 //
-//   auto decision = context.acl.authorize(call.command, call.window_label, call.webview_label, call.local);
-//   if (!decision) return call.responder.reject_text(decision.error());   // "Command … not allowed by ACL"
+//   if (!context.acl.find_grant(call.command, call.window_label, call.webview_label, call.local)) …
 //   if (const auto* scope = context.acl.global_scope("opener")) { … scope->allow_urls … }
 
-#include "framework/core/result.hpp"
-
-#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace fw::acl {
@@ -54,16 +50,6 @@ struct Manifest {
   std::span<const Permission> permissions;
 };
 
-// "plugin:<plugin>|<command>" split at the first "|"; nothing for an application command.
-struct PluginCommand {
-  std::string_view plugin;
-  std::string_view command;
-};
-std::optional<PluginCommand> split_plugin_command(std::string_view full_name);
-
-// "Command <full name> not allowed by ACL".
-std::string refusal_text(std::string_view full_name);
-
 class Acl {
  public:
   Acl() = default;
@@ -77,12 +63,6 @@ class Acl {
   // denial has no grant.
   const Grant* find_grant(std::string_view command, std::string_view window, std::string_view webview,
                           bool local) const;
-
-  // The decision for a call over the command bridge: an application command (no "plugin:" prefix)
-  // passes without a grant (nullptr); a plug-in command passes with its grant or fails with
-  // refusal_text(command).
-  Result<const Grant*, std::string> authorize(std::string_view command, std::string_view window,
-                                              std::string_view webview, bool local) const;
 
   // The plug-in's global scope ("opener"), or nullptr.
   const GlobalScope* global_scope(std::string_view plugin) const;

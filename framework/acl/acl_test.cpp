@@ -36,20 +36,6 @@ TEST(Acl, DecidesByCommandWindowWebViewAndOrigin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " from " + std::string(c.window));
     EXPECT_EQ(acl.find_grant(c.command, c.window, c.webview, c.local) != nullptr, c.granted);
-    const auto decision = acl.authorize(c.command, c.window, c.webview, c.local);
-    ASSERT_EQ(decision.ok(), c.granted);
-    if (!c.granted) {
-      EXPECT_EQ(decision.error(), "Command " + std::string(c.command) + " not allowed by ACL");
-    }
-  }
-}
-
-TEST(Acl, LetsApplicationCommandsThroughWithoutAGrant) {
-  const Acl acl = fixture_acl();
-  for (std::string_view command : {"get_profile", "unknown", "", "plugin", "Plugin:demo|write"}) {
-    const auto decision = acl.authorize(command, "other", "other", false);
-    ASSERT_TRUE(decision.ok()) << command;
-    EXPECT_EQ(decision.value(), nullptr);
   }
 }
 
@@ -77,23 +63,6 @@ TEST(Acl, CarriesTheManifests) {
   EXPECT_EQ(demo.permissions[1].deny_commands[0], "erase");
   EXPECT_EQ(demo.permissions[6].identifier, "allow-links");
   EXPECT_EQ(demo.default_set.size(), 3u);
-}
-
-TEST(Acl, SplitsPluginCommandNames) {
-  struct Case { std::string_view full; bool plugin; std::string_view name, command; };
-  const Case cases[] = {
-      {"plugin:store|load", true, "store", "load"}, {"plugin:a|b|c", true, "a", "b|c"},
-      {"plugin:x", true, "x", ""},                  {"get_token", false, "", ""},
-      {"plugins:x|y", false, "", ""},
-  };
-  for (const Case& c : cases) {
-    const auto split = split_plugin_command(c.full);
-    ASSERT_EQ(split.has_value(), c.plugin) << c.full;
-    if (split) {
-      EXPECT_EQ(split->plugin, c.name);
-      EXPECT_EQ(split->command, c.command);
-    }
-  }
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ TEST(Glob, StarStandsForAnyRun) {
       {"tel:*", "file:///etc/passwd", false},                            {"tool-*", "tool-7", true},
       {"a*b*c", "aXbYc", true},        {"a*b*c", "abcbc", true},         {"a*b*c", "acb", false},
       {"**", "x", true},               {"*.js", ".js", true},            {"*x", "xxxxy", false},
+      {"https://*", "https:/x", false}, {"a*c", "abbbc", true},          {"a*c", "ac", true},
+      {"a*c", "acb", false},           {"a*b*c", "axbxbc", true},        {"a*b*c", "axcxb", false},
+      {"tel:*", "TEL:1", false},       {"mailto:*", "xmailto:a", false}, {"ab", "ab", true},
+      {"ab", "abc", false},
   };
   for (const Case& c : cases) EXPECT_EQ(glob_match(c.pattern, c.text), c.match) << c.pattern << " ~ " << c.text;
 }

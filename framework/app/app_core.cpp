@@ -10,10 +10,10 @@ namespace {
 constexpr std::string_view kChannel = "quorvane";
 }
 
-AppCore::AppCore(AppSpec spec, std::unique_ptr<backend::Backend> backend, std::shared_ptr<WorkerPool> pool,
-                 std::shared_ptr<HostServices> services, EventPlugin* events, SetupHook setup,
-                 CommandHandler handler, std::string invocation_key, std::string probe_script)
-    : spec_(std::move(spec)),
+AppCore::AppCore(AppDescription description, std::unique_ptr<backend::Backend> backend,
+                 std::shared_ptr<WorkerPool> pool, std::shared_ptr<HostServices> services, EventPlugin* events,
+                 SetupHook setup, CommandHandler handler, std::string invocation_key, std::string probe_script)
+    : description_(std::move(description)),
       backend_(std::move(backend)),
       pool_(std::move(pool)),
       services_(std::move(services)),
@@ -22,8 +22,8 @@ AppCore::AppCore(AppSpec spec, std::unique_ptr<backend::Backend> backend, std::s
       handler_(std::move(handler)),
       invocation_key_(std::move(invocation_key)),
       probe_script_(std::move(probe_script)) {
-  routes_.granted = spec_.granted;
-  routes_.scope_urls = spec_.scope_urls;
+  routes_.granted = description_.granted;
+  routes_.scope_urls = description_.scope_urls;
   routes_.plugin = [services = services_.get()](std::string_view name) { return services->plugin(name); };
   routes_.app_command = [this](Invoke&& call) { return handler_ && handler_(std::move(call), handle()); };
   backend::Backend* ui = backend_.get();
@@ -35,8 +35,8 @@ AppCore::AppCore(AppSpec spec, std::unique_ptr<backend::Backend> backend, std::s
 int AppCore::run() {
   services_->attach(backend_.get(), events_);
 
-  backend::WebViewSpec webview;
-  webview.label = spec_.window.label;
+  backend::WebViewOptions webview;
+  webview.label = description_.window.label;
   webview.message_channel = kChannel;
   if (!probe_script_.empty()) webview.document_start_scripts.push_back(probe_script_);
   webview.document_start_scripts.push_back(bridge_page_script(invocation_key_, kChannel));
@@ -45,7 +45,7 @@ int AppCore::run() {
       webview.document_start_scripts.push_back(std::move(script));
 
   int status = 0;
-  if (auto opened = backend_->open_window(spec_.window, webview, *this); !opened) {
+  if (auto opened = backend_->open_window(description_.window, webview, *this); !opened) {
     std::fprintf(stderr, "cannot open the window: %s\n", opened.error().c_str());
     status = 1;
   } else {
@@ -71,8 +71,8 @@ int AppCore::run() {
 }
 
 backend::Asset AppCore::serve_asset(std::string_view path) {
-  if (!spec_.serve_asset) return {};
-  return spec_.serve_asset(path);
+  if (!description_.serve_asset) return {};
+  return description_.serve_asset(path);
 }
 
 void AppCore::document_committed(std::string_view webview) {
@@ -92,7 +92,7 @@ void AppCore::message(std::string_view webview, std::string text, bool local,
     clock_gettime(CLOCK_REALTIME, &now);
     std::fprintf(stderr, "probe:call %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
   }
-  bridge_->message(webview, spec_.window.label, std::move(text), local, std::move(reply));
+  bridge_->message(webview, description_.window.label, std::move(text), local, std::move(reply));
 }
 
 }  // namespace fw

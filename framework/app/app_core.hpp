@@ -2,7 +2,7 @@
 // The running application's parts and how they meet: the toolkit backend, the bridge, the plug-ins, the
 // worker pool and the services behind AppHandle. Serves the web view's requests and messages.
 
-#include "framework/app/app_spec.hpp"
+#include "framework/app/app_description.hpp"
 #include "framework/app/builder.hpp"
 #include "framework/app/host_services.hpp"
 #include "framework/backend/backend.hpp"
@@ -18,9 +18,9 @@ namespace fw {
 
 class AppCore final : public backend::PageEvents {
  public:
-  AppCore(AppSpec spec, std::unique_ptr<backend::Backend> backend, std::shared_ptr<WorkerPool> pool,
-          std::shared_ptr<HostServices> services, EventPlugin* events, SetupHook setup, CommandHandler handler,
-          std::string invocation_key, std::string probe_script = {});
+  AppCore(AppDescription description, std::unique_ptr<backend::Backend> backend,
+          std::shared_ptr<WorkerPool> pool, std::shared_ptr<HostServices> services, EventPlugin* events,
+          SetupHook setup, CommandHandler handler, std::string invocation_key, std::string probe_script = {});
 
   int run();
   AppHandle handle() const { return AppHandle(services_); }
@@ -31,7 +31,7 @@ class AppCore final : public backend::PageEvents {
                std::unique_ptr<backend::MessageReply> reply) override;
 
  private:
-  AppSpec spec_;
+  AppDescription description_;
   std::unique_ptr<backend::Backend> backend_;
   std::shared_ptr<WorkerPool> pool_;
   std::shared_ptr<HostServices> services_;

@@ -2,6 +2,8 @@
 // setup hook, page scripts, exit status and the plug-ins' exit hooks.
 #include "framework/app/builder.hpp"
 
+#include "framework/testing/fake_backend.hpp"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -22,11 +24,11 @@ class JournalReply final : public backend::MessageReply {
   Journal& journal_;
 };
 
-class ScriptedToolkit final : public backend::Backend {
+class ScriptedToolkit final : public testing::FakeBackend {
  public:
   explicit ScriptedToolkit(Journal& journal) : journal_(journal) {}
   Journal& journal_;
-  backend::WebViewSpec webview;
+  backend::WebViewOptions webview;
   backend::PageEvents* events = nullptr;
   std::function<void(ScriptedToolkit&)> on_open;
   std::function<void(ScriptedToolkit&)> during_run;
@@ -55,10 +57,10 @@ class ScriptedToolkit final : public backend::Backend {
     }
   }
 
-  Result<void, std::string> open_window(const backend::WindowSpec& window, const backend::WebViewSpec& spec,
+  Result<void, std::string> open_window(const backend::WindowOptions& window, const backend::WebViewOptions& options,
                                         backend::PageEvents& page) override {
     journal_.push_back("window " + window.title);
-    webview = spec;
+    webview = options;
     events = &page;
     events->document_committed("main");
     if (on_open) on_open(*this);
@@ -78,15 +80,6 @@ class ScriptedToolkit final : public backend::Backend {
     std::lock_guard lock(mutex);
     tasks.push_back(std::move(task));
   }
-  void evaluate_script(std::string_view, std::string) override {}
-  Result<void, std::string> open_with_default_handler(std::string_view) override { return {}; }
-  std::optional<backend::WindowState> window_state(std::string_view) const override { return std::nullopt; }
-  std::optional<backend::Monitor> current_monitor(std::string_view) const override { return std::nullopt; }
-  std::optional<backend::Monitor> primary_monitor() const override { return std::nullopt; }
-  std::optional<backend::Monitor> monitor_at(backend::Position) const override { return std::nullopt; }
-  std::vector<backend::Monitor> monitors() const override { return {}; }
-  std::optional<backend::Position> cursor_position() const override { return std::nullopt; }
-  void toggle_maximize(std::string_view) override {}
 };
 
 class JournalPlugin final : public Plugin {
@@ -120,17 +113,17 @@ class JournalPlugin final : public Plugin {
   AppHandle app_;
 };
 
-AppSpec spec_for_tests() {
-  AppSpec spec;
-  spec.product_name = "Quorvane";
-  spec.version = "1.0.0";
-  spec.identifier = "com.quorvane.app";
-  spec.window.title = "Quorvane";
-  spec.granted = [](std::string_view, std::string_view window, std::string_view, bool local) {
+AppDescription description_for_tests() {
+  AppDescription description;
+  description.product_name = "Quorvane";
+  description.version = "1.0.0";
+  description.identifier = "com.quorvane.app";
+  description.window.title = "Quorvane";
+  description.granted = [](std::string_view, std::string_view window, std::string_view, bool local) {
     return local && window == "main";
   };
-  spec.scope_urls = [](std::string_view) { return std::vector<std::string>{}; };
-  return spec;
+  description.scope_urls = [](std::string_view) { return std::vector<std::string>{}; };
+  return description;
 }
 
 struct Fixture {
@@ -161,7 +154,7 @@ TEST(App, StartsInOrderAndServesCallsOnlyAfterTheSetupHook) {
         f.journal.push_back("handler " + call.command);
         return false;
       });
-  auto app = f.builder.build(spec_for_tests());
+  auto app = f.builder.build(description_for_tests());
   ASSERT_TRUE(app) << app.error();
   f.toolkit->during_run = [](ScriptedToolkit& t) { t.page_call("nothing_here"); };
   EXPECT_EQ((*app)->run(), 0);
@@ -182,7 +175,7 @@ TEST(App, StartsInOrderAndServesCallsOnlyAfterTheSetupHook) {
 TEST(App, ExitStatusComesFromTheLoop) {
   Fixture f;
   f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal));
-  auto app = f.builder.build(spec_for_tests());
+  auto app = f.builder.build(description_for_tests());
   ASSERT_TRUE(app);
   f.toolkit->during_run = [](ScriptedToolkit& t) { t.page_call("plugin:log|exit"); };
   EXPECT_EQ((*app)->run(), 3);
@@ -194,7 +187,7 @@ TEST(App, PluginThatCannotStartFailsTheBuild) {
   f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal))
       .plugin(std::make_unique<JournalPlugin>("store", f.journal, "", "disk full"))
       .plugin(std::make_unique<JournalPlugin>("os", f.journal));
-  auto app = f.builder.build(spec_for_tests());
+  auto app = f.builder.build(description_for_tests());
   ASSERT_FALSE(app);
   EXPECT_EQ(app.error(), "plug-in store failed to start: disk full");
   EXPECT_EQ(f.journal, (Journal{"init log", "init store"}));
@@ -205,7 +198,7 @@ TEST(App, BridgeScriptComesFirstThenPluginScriptsInOrder) {
   f.builder.plugin(std::make_unique<JournalPlugin>("a", f.journal, "/*a*/"))
       .plugin(std::make_unique<JournalPlugin>("b", f.journal))
       .plugin(std::make_unique<JournalPlugin>("c", f.journal, "/*c*/"));
-  auto app = f.builder.build(spec_for_tests());
+  auto app = f.builder.build(description_for_tests());
   ASSERT_TRUE(app);
   (*app)->run();
   const auto& scripts = f.toolkit->webview.document_start_scripts;
@@ -220,11 +213,11 @@ TEST(App, FailedSetupHookEndsWith101AfterTheExitHooks) {
   f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal)).setup([](const AppHandle&) {
     return Result<void, std::string>(err(std::string("no data directory")));
   });
-  auto app = f.builder.build(spec_for_tests());
+  auto app = f.builder.build(description_for_tests());
   ASSERT_TRUE(app);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ((*app)->run(), 101);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("no data directory"), std::string::npos);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("no data directory"), std::string::npos);
   EXPECT_EQ(f.journal, (Journal{"init log", "window Quorvane", "exit log"}));
 }
 

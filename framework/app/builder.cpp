@@ -40,9 +40,9 @@ Builder& Builder::probe(std::string script) {
   return *this;
 }
 
-Result<std::unique_ptr<App>, std::string> Builder::build(AppSpec spec) {
+Result<std::unique_ptr<App>, std::string> Builder::build(AppDescription description) {
   auto pool = std::make_shared<WorkerPool>();
-  auto services = std::make_shared<HostServices>(spec.identifier, pool);
+  auto services = std::make_shared<HostServices>(description.identifier, pool);
   const AppHandle handle(services);
 
   // The application's plug-ins first, in registration order: the logger is installed before anything else.
@@ -57,7 +57,7 @@ Result<std::unique_ptr<App>, std::string> Builder::build(AppSpec spec) {
   auto key = make_invocation_key();
   if (!key) return err(std::move(key).error());
 
-  const backend::BackendOptions options{spec.product_name, automation_};
+  const backend::BackendOptions options{description.product_name, automation_};
   auto made = backend_factory_ ? backend_factory_(options) : backend::make_backend(options);
   if (!made) return err(std::move(made).error());
   std::unique_ptr<backend::Backend> ui = std::move(*made);
@@ -68,7 +68,8 @@ Result<std::unique_ptr<App>, std::string> Builder::build(AppSpec spec) {
       [backend](std::string_view webview, std::string script) { backend->evaluate_script(webview, std::move(script)); });
   EventPlugin* event_plugin = events.get();
   std::vector<std::unique_ptr<Plugin>> built_in;
-  built_in.push_back(std::make_unique<AppInfoPlugin>(spec.product_name, spec.version, spec.identifier));
+  built_in.push_back(
+      std::make_unique<AppInfoPlugin>(description.product_name, description.version, description.identifier));
   built_in.push_back(std::move(events));
   built_in.push_back(std::make_unique<WindowPlugin>(*backend));
   built_in.push_back(std::make_unique<WebviewPlugin>(*backend));
@@ -82,7 +83,7 @@ Result<std::unique_ptr<App>, std::string> Builder::build(AppSpec spec) {
       return err("plug-in " + std::string(added.name()) + " failed to start: " + started.error());
   }
 
-  return std::make_unique<App>(std::make_unique<AppCore>(std::move(spec), std::move(ui), std::move(pool),
+  return std::make_unique<App>(std::make_unique<AppCore>(std::move(description), std::move(ui), std::move(pool),
                                                          std::move(services), event_plugin, std::move(setup_),
                                                          std::move(handler_), std::move(*key), std::move(probe_)));
 }

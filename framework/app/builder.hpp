@@ -4,7 +4,7 @@
 // event loop.
 
 #include "framework/app/app.hpp"
-#include "framework/app/app_spec.hpp"
+#include "framework/app/app_description.hpp"
 #include "framework/core/result.hpp"
 #include "framework/plugin/app_handle.hpp"
 #include "framework/plugin/invoke.hpp"
@@ -39,7 +39,7 @@ class Builder {
 
   // Initialises the plug-ins in order (an error stops here: "plug-in <name> failed to start: <error>"), then
   // starts the toolkit.
-  Result<std::unique_ptr<App>, std::string> build(AppSpec spec);
+  Result<std::unique_ptr<App>, std::string> build(AppDescription description);
 
  private:
   std::vector<std::unique_ptr<Plugin>> plugins_;

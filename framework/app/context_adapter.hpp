@@ -1,11 +1,11 @@
 #pragma once
 // Turns the application's compiled-in context into what the framework runs from.
 
-#include "framework/app/app_spec.hpp"
+#include "framework/app/app_description.hpp"
 #include "framework/context/context.hpp"
 
 namespace fw {
 
-AppSpec app_spec_from(Context context);
+AppDescription app_description_from(Context context);
 
 }  // namespace fw

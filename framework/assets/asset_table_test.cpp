@@ -1,20 +1,16 @@
 #include "framework/assets/asset_table.hpp"
 
+#include "framework/testing/read_file.hpp"
+
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace fw::assets {
 AssetTable fixture_table();
 
 namespace {
 
-std::string fixture_file(const std::string& key) {
-  std::ifstream in(std::string(FIXTURE_DIST) + key, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string fixture_file(const std::string& key) { return testing::read_file(std::string(FIXTURE_DIST) + key); }
 
 TEST(AssetTable, ListsEveryFileOfTheFolderInKeyOrder) {
   const AssetTable table = fixture_table();

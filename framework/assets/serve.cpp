@@ -1,14 +1,15 @@
 #include "framework/assets/serve.hpp"
 
 #include "framework/assets/content_type.hpp"
-#include "framework/assets/path_decode.hpp"
 #include "framework/log/log.hpp"
+#include "framework/text/percent_encoding.hpp"
+#include "framework/text/utf8.hpp"
 
 namespace fw::assets {
 
 std::optional<Served> serve(const AssetTable& table, std::string_view request_path) {
   if (request_path.ends_with('/')) request_path.remove_suffix(1);
-  std::string path = utf8_lossy(percent_decode(request_path));
+  std::string path = text::utf8_lossy(text::percent_decode(request_path));
   if (path.empty()) {
     path = "index.html";
   } else if (path.front() == '/') {

@@ -1,21 +1,16 @@
 #include "framework/assets/serve.hpp"
 
-#include "framework/assets/testing/recording_sink.hpp"
+#include "framework/testing/log_capture.hpp"
+#include "framework/testing/read_file.hpp"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace fw::assets {
 AssetTable fixture_table();
 
 namespace {
 
-std::string fixture_file(const std::string& key) {
-  std::ifstream in(std::string(FIXTURE_DIST) + key, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string fixture_file(const std::string& key) { return testing::read_file(std::string(FIXTURE_DIST) + key); }
 
 std::vector<std::string> fallbacks_to_document(const std::string& path) {
   return {"Asset `" + path + "` not found; fallback to " + path + ".html",
@@ -25,9 +20,7 @@ std::vector<std::string> fallbacks_to_document(const std::string& path) {
 
 class ServeTest : public ::testing::Test {
  protected:
-  void SetUp() override { log::install(sink_); }
-  void TearDown() override { log::install(nullptr); }
-  std::shared_ptr<testing::RecordingSink> sink_ = std::make_shared<testing::RecordingSink>();
+  testing::LogCapture log_;
 };
 
 TEST_F(ServeTest, FollowsTheLookupAndFallbackRules) {
@@ -58,12 +51,12 @@ TEST_F(ServeTest, FollowsTheLookupAndFallbackRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
-    const auto before = sink_->entries().size();
+    const auto before = log_.records().size();
     const auto served = serve(fixture_table(), c.request);
     ASSERT_TRUE(served.has_value());
     EXPECT_EQ(served->body, c.body);
     EXPECT_EQ(served->content_type, c.type);
-    const auto entries = sink_->entries();
+    const auto entries = log_.records();
     std::vector<std::string> lines;
     for (auto i = before; i < entries.size(); ++i) {
       EXPECT_EQ(entries[i].level, log::Level::Debug);
@@ -83,7 +76,7 @@ TEST_F(ServeTest, ADamagedAssetEndsAtTheDocument) {
   ASSERT_TRUE(served.has_value());
   EXPECT_EQ(served->body, fixture_file("/index.html"));
   EXPECT_EQ(served->content_type, "text/html");
-  EXPECT_EQ(sink_->messages(), fallbacks_to_document("assets/index-Fx7aB9cD.js"));
+  EXPECT_EQ(log_.messages(), fallbacks_to_document("assets/index-Fx7aB9cD.js"));
 }
 
 TEST_F(ServeTest, NothingWhenEvenTheDocumentCannotBeRead) {

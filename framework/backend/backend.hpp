@@ -22,7 +22,7 @@ struct Icon {
 };
 
 // A top-level window. Settings not listed keep the toolkit's defaults.
-struct WindowSpec {
+struct WindowOptions {
   std::string label = "main";
   std::string title;
   int width = 800;
@@ -39,7 +39,7 @@ struct WindowSpec {
 };
 
 // The web view that fills the window. Pages are served from "<scheme>://localhost/<path>".
-struct WebViewSpec {
+struct WebViewOptions {
   std::string label = "main";
   std::string scheme = "quorvane";
   std::string start_path = "/";
@@ -116,7 +116,7 @@ class Backend {
   virtual ~Backend() = default;
 
   // Creates the window and its web view and starts loading the start page. UI thread, before run().
-  virtual Result<void, std::string> open_window(const WindowSpec& window, const WebViewSpec& webview,
+  virtual Result<void, std::string> open_window(const WindowOptions& window, const WebViewOptions& webview,
                                                 PageEvents& events) = 0;
 
   // Runs the event loop until quit() or the window closes; returns the exit status (0 unless quit says else).

@@ -1,6 +1,6 @@
 #include "framework/bridge/router.hpp"
 
-#include "framework/bridge/recording_reply.hpp"
+#include "framework/testing/recording_reply.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +43,8 @@ struct Fixture {
       return true;
     };
   }
-  std::shared_ptr<RecordingReply> send(std::string command, bool local = true, std::string window = "main") {
-    auto reply = std::make_shared<RecordingReply>();
-    Invoke call = make_call(std::move(command), "{}", reply);
+  std::shared_ptr<testing::RecordingReply> send(std::string command, bool local = true, std::string window = "main") {
+    auto [call, reply] = testing::make_call(std::move(command));
     call.local = local;
     call.window_label = window;
     route_call(routes, std::move(call));

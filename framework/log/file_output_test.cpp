@@ -1,13 +1,13 @@
 #include "framework/log/file_output.hpp"
 
-#include "framework/log/testing/capture_fd.hpp"
-#include "framework/log/testing/temp_dir.hpp"
+#include "framework/testing/capture_fd.hpp"
+#include "framework/testing/read_file.hpp"
+#include "framework/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace fw::log {
@@ -15,12 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::read_file;
 
 void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

@@ -2,18 +2,17 @@
 
 #include "framework/log/file_output.hpp"
 #include "framework/log/stream_output.hpp"
-#include "framework/log/testing/capture_fd.hpp"
-#include "framework/log/testing/temp_dir.hpp"
+#include "framework/testing/capture_fd.hpp"
+#include "framework/testing/read_file.hpp"
+#include "framework/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 namespace fw::log {
@@ -21,12 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::read_file;
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;

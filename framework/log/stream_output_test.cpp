@@ -1,6 +1,6 @@
 #include "framework/log/stream_output.hpp"
 
-#include "framework/log/testing/capture_fd.hpp"
+#include "framework/testing/capture_fd.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,5 @@
 #include "framework/plugin/invoke.hpp"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 namespace fw {
 
 Responder::Responder(std::shared_ptr<ReplySink> sink) : state_(std::make_shared<State>()) {
@@ -15,12 +12,5 @@ void Responder::answer(bool ok, std::string json) {
 }
 
 void Responder::reject_text(std::string_view text) { reject(json_string(text)); }
-
-std::string json_string(std::string_view text) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-  return std::string(buffer.GetString(), buffer.GetSize());
-}
 
 }  // namespace fw

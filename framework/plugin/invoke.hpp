@@ -1,6 +1,8 @@
 #pragma once
 // One call over the command bridge: the command, its arguments, who sent it, and where the one answer goes.
 
+#include "framework/json/json_string.hpp"  // answers are JSON texts
+
 #include <rapidjson/document.h>
 
 #include <atomic>
@@ -51,8 +53,5 @@ struct Invoke {
   std::vector<std::string> scope_urls;
   Responder responder;
 };
-
-// Writes `text` as a JSON string literal (with quotes).
-std::string json_string(std::string_view text);
 
 }  // namespace fw

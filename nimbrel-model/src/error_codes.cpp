@@ -1,7 +1,8 @@
 #include "nimbrel-model/src/error_codes.hpp"
 
 #include "framework/log/log.hpp"
-#include "nimbrel-model/src/json_describe.hpp"
+#include "framework/text/debug_quoted.hpp"
+#include "nimbrel-model/src/reader_errors.hpp"
 
 #include <array>
 #include <limits>
@@ -59,7 +60,7 @@ std::string_view long_message(ErrorCode code) { return row(code).long_text; }
 std::string_view short_message(ErrorCode code) { return row(code).short_text; }
 
 std::string_view message(ErrorCode code, std::optional<std::string> language) {
-  std::string shown = language ? "Some(" + debug_quoted(*language) + ")" : std::string("None");
+  std::string shown = language ? "Some(" + fw::text::debug_quoted(*language) + ")" : std::string("None");
   fw::log::debug(kErrorCodesTarget, "Language code: {}, {}", shown, short_message(code));
   return long_message(code);
 }

@@ -1,10 +1,10 @@
 #include "nimbrel-model/src/error_codes.hpp"
 
 #include "framework/log/log.hpp"
+#include "framework/testing/log_capture.hpp"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <vector>
 
 namespace nimbrel_model {
@@ -41,26 +41,9 @@ const Row kTable[] = {
 constexpr std::string_view kOneOf =
     "expected one of: 0, 1, 2, 3, 4, 5, 100, 101, 1000, 1001, 1002, 1003, 1004, 1005, 1006, 2000, 2001";
 
-class CapturingSink : public fw::log::Sink {
- public:
-  void write(const fw::log::Record& r) override {
-    std::lock_guard lock(mutex);
-    lines.push_back({r.level, std::string(r.target), std::string(r.message)});
-  }
-  struct Line {
-    fw::log::Level level;
-    std::string target;
-    std::string message;
-  };
-  std::mutex mutex;
-  std::vector<Line> lines;
-};
-
 class ErrorCodes : public ::testing::Test {
  protected:
-  void SetUp() override { fw::log::install(sink); }
-  void TearDown() override { fw::log::install(nullptr); }
-  std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
+  fw::testing::LogCapture log;
 };
 
 TEST_F(ErrorCodes, EveryCodeHasItsValueAndTexts) {
@@ -88,16 +71,17 @@ TEST_F(ErrorCodes, MessageLogsTheLanguageInDebugFormAndIgnoresIt) {
   EXPECT_EQ(message(ErrorCode::NetworkError, std::nullopt), long_message(ErrorCode::NetworkError));
   EXPECT_EQ(message(ErrorCode::NetworkError, "en"), long_message(ErrorCode::NetworkError));
   EXPECT_EQ(message(ErrorCode::InputError, "a\"b\\c"), "Input error.");
-  ASSERT_EQ(sink->lines.size(), 3u);
-  for (const auto& line : sink->lines) {
+  const auto lines = log.records();
+  ASSERT_EQ(lines.size(), 3u);
+  for (const auto& line : lines) {
     EXPECT_EQ(line.level, fw::log::Level::Debug);
     EXPECT_EQ(line.target, "nimbrel_model::error_codes");
   }
-  EXPECT_EQ(sink->lines[0].message,
+  EXPECT_EQ(lines[0].message,
             "Language code: None, Network error. Please check your internet connection and try again.");
-  EXPECT_EQ(sink->lines[1].message,
+  EXPECT_EQ(lines[1].message,
             "Language code: Some(\"en\"), Network error. Please check your internet connection and try again.");
-  EXPECT_EQ(sink->lines[2].message, "Language code: Some(\"a\\\"b\\\\c\"), Input error");
+  EXPECT_EQ(lines[2].message, "Language code: Some(\"a\\\"b\\\\c\"), Input error");
 }
 
 TEST_F(ErrorCodes, ReaderRejectsWithItsThreeTexts) {

@@ -1,10 +1,10 @@
 // The reader of ErrorResponse: the first JSON value is read whole (syntax errors win), then matched
 // against the one variant, whose own errors are not reported.
 
-#include "nimbrel-model/src/json_describe.hpp"
+#include "framework/text/utf8.hpp"
 #include "nimbrel-model/src/json_position.hpp"
+#include "nimbrel-model/src/reader_errors.hpp"
 #include "nimbrel-model/src/records.hpp"
-#include "nimbrel-model/src/utf8.hpp"
 
 #include <limits>
 #include <optional>
@@ -37,7 +37,7 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
     return true;
   }
   bool String(const char* s, rapidjson::SizeType n, bool) {
-    if (!is_valid_utf8({s, n})) return refuse_string();
+    if (!fw::text::is_valid_utf8({s, n})) return refuse_string();
     if (depth_ == 1 && pending_ == Member::Message) message_ = std::string(s, n);
     scalar();
     return true;
@@ -48,7 +48,7 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
   bool EndArray(rapidjson::SizeType) { return end(); }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     const std::string_view key(s, n);
-    if (!is_valid_utf8(key)) return refuse_string();
+    if (!fw::text::is_valid_utf8(key)) return refuse_string();
     if (depth_ != 1) return true;
     pending_ = Member::Other;
     if (key == "error_code") {

@@ -1,5 +1,6 @@
 #pragma once
-// A compact JSON object writer: members in the order they are added, no spaces, strings escaped.
+// A compact JSON object writer: members in the order they are added, no spaces, strings escaped
+// (fw::json_string).
 
 #include <cstdint>
 #include <optional>
@@ -7,10 +8,6 @@
 #include <string_view>
 
 namespace nimbrel_model {
-
-// A JSON string literal: ", \ and control characters escaped, other characters as UTF-8 (an ill-formed byte
-// becomes U+FFFD, so the output is always valid JSON).
-std::string json_quoted(std::string_view text);
 
 class CompactObject {
  public:

@@ -1,13 +1,17 @@
 // The reader of the command argument "oauthRedirect", from the JSON value the command bridge delivers.
 // Its errors carry no position: the value was already parsed.
 
-#include "nimbrel-model/src/json_describe.hpp"
+#include "framework/json/value_description.hpp"
+#include "framework/text/utf8.hpp"
+#include "nimbrel-model/src/reader_errors.hpp"
 #include "nimbrel-model/src/records.hpp"
-#include "nimbrel-model/src/utf8.hpp"
 
 #include <array>
 
 namespace nimbrel_model {
+
+namespace json = fw::json;
+
 namespace {
 
 constexpr std::string_view kExpecting = "struct OauthRedirect";
@@ -16,9 +20,9 @@ constexpr std::string_view kFewerElements = "fewer elements in array";
 constexpr std::array<std::string_view, 4> kFields{"code", "scope", "authuser", "prompt"};
 
 fw::Result<std::string, std::string> required_string(const rapidjson::Value& v) {
-  if (!v.IsString()) return fw::err(invalid_type(describe(v), "a string"));
+  if (!v.IsString()) return fw::err(json::invalid_type(json::describe(v), "a string"));
   std::string text(v.GetString(), v.GetStringLength());
-  if (!is_valid_utf8(text)) return fw::err(std::string(kLoneSurrogate));
+  if (!fw::text::is_valid_utf8(text)) return fw::err(std::string(kLoneSurrogate));
   return text;
 }
 
@@ -93,7 +97,7 @@ fw::Result<OauthRedirect, std::string> read_array(const rapidjson::Value& value)
 fw::Result<OauthRedirect, std::string> read_oauth_redirect_argument(const rapidjson::Value& value) {
   if (value.IsObject()) return read_object(value);
   if (value.IsArray()) return read_array(value);
-  return fw::err(invalid_type(describe(value), kExpecting));
+  return fw::err(json::invalid_type(json::describe(value), kExpecting));
 }
 
 }  // namespace nimbrel_model

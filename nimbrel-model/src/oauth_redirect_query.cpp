@@ -1,14 +1,18 @@
 // The reader of OauthRedirect from the query of the provider's redirect URL.
 
+#include "framework/json/value_description.hpp"
+#include "framework/text/utf8.hpp"
 #include "nimbrel-model/src/form_decode.hpp"
-#include "nimbrel-model/src/json_describe.hpp"
+#include "nimbrel-model/src/reader_errors.hpp"
 #include "nimbrel-model/src/records.hpp"
-#include "nimbrel-model/src/utf8.hpp"
 
 #include <array>
 #include <limits>
 
 namespace nimbrel_model {
+
+namespace json = fw::json;
+
 namespace {
 
 constexpr std::array<std::string_view, 4> kFields{"code", "scope", "authuser", "prompt"};
@@ -62,7 +66,7 @@ fw::Result<OauthRedirect, std::string> read_oauth_redirect_query(std::string_vie
     const std::size_t bracket = raw_key.find('[');
     const std::string key = form_decode(raw_key.substr(0, bracket));
     std::string value = form_decode(raw_value);
-    if (!is_valid_utf8(key) || !is_valid_utf8(value) || !is_valid_utf8(form_decode(raw_key)))
+    if (!fw::text::is_valid_utf8(key) || !fw::text::is_valid_utf8(value) || !fw::text::is_valid_utf8(form_decode(raw_key)))
       return fw::err(std::string("invalid UTF-8 in query string"));
     const int field = field_index(key);
     if (field < 0) continue;
@@ -75,7 +79,7 @@ fw::Result<OauthRedirect, std::string> read_oauth_redirect_query(std::string_vie
   OauthRedirect record;
   for (Entry& entry : entries) {
     const auto index = static_cast<std::size_t>(entry.field);
-    if (entry.nested) return fw::err(invalid_type(describe_map(), index == kAuthuser ? "i32" : "a string"));
+    if (entry.nested) return fw::err(json::invalid_type(json::describe_map(), index == kAuthuser ? "i32" : "a string"));
     switch (index) {
       case 0: record.code = std::move(entry.value); break;
       case 1: record.scope = std::move(entry.value); break;

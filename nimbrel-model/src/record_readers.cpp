@@ -2,10 +2,11 @@
 // pass: the handler checks keys, kinds and lengths as the events come, so the first fault in the text is
 // the one reported, with the position where it was seen.
 
-#include "nimbrel-model/src/json_describe.hpp"
+#include "framework/json/value_description.hpp"
+#include "framework/text/utf8.hpp"
 #include "nimbrel-model/src/json_position.hpp"
+#include "nimbrel-model/src/reader_errors.hpp"
 #include "nimbrel-model/src/records.hpp"
-#include "nimbrel-model/src/utf8.hpp"
 
 #include <array>
 #include <limits>
@@ -15,6 +16,9 @@
 #include <vector>
 
 namespace nimbrel_model {
+
+namespace json = fw::json;
+
 namespace {
 
 enum class Kind { String, OptionalString, Bool, I32 };
@@ -57,7 +61,7 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   bool Uint64(std::uint64_t u) { return value({std::nullopt, Raw{u}, true}); }
   bool Double(double d) { return value({std::nullopt, Raw{d}}); }
   bool String(const char* s, rapidjson::SizeType n, bool) {
-    if (!is_valid_utf8({s, n})) return fail(std::string(kLoneSurrogate));
+    if (!fw::text::is_valid_utf8({s, n})) return fail(std::string(kLoneSurrogate));
     return value({Slot{std::string(s, n)}, Raw{std::string_view(s, n)}});
   }
   // The reader announces a bracket before it takes it from the stream.
@@ -68,7 +72,7 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
 
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     const std::string_view key(s, n);
-    if (!is_valid_utf8(key)) return fail(std::string(kLoneSurrogate));
+    if (!fw::text::is_valid_utf8(key)) return fail(std::string(kLoneSurrogate));
     if (skip_depth_ > 0) return true;
     pending_ = kNoField;
     for (std::size_t i = 0; i < shape_.fields.size(); ++i) {
@@ -97,13 +101,15 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
 
   static std::string describe_raw(const Raw& raw) {
     struct {
-      std::string operator()(std::monostate) const { return describe_null(); }
-      std::string operator()(bool b) const { return describe_bool(b); }
-      std::string operator()(std::int64_t i) const { return describe_integer(i); }
-      std::string operator()(std::uint64_t u) const { return describe_unsigned(u); }
-      std::string operator()(double d) const { return describe_float(d); }
-      std::string operator()(std::string_view s) const { return describe_string(s); }
-      std::string operator()(Container c) const { return c == Container::Map ? describe_map() : describe_sequence(); }
+      std::string operator()(std::monostate) const { return json::describe_null(); }
+      std::string operator()(bool b) const { return json::describe_bool(b); }
+      std::string operator()(std::int64_t i) const { return json::describe_integer(i); }
+      std::string operator()(std::uint64_t u) const { return json::describe_unsigned(u); }
+      std::string operator()(double d) const { return json::describe_float(d); }
+      std::string operator()(std::string_view s) const { return json::describe_string(s); }
+      std::string operator()(Container c) const {
+        return c == Container::Map ? json::describe_map() : json::describe_sequence();
+      }
     } describer;
     return std::visit(describer, raw);
   }
@@ -130,7 +136,7 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   // A whole value at the record's level (a scalar, or the start of a container that is not skipped).
   bool value(Found found) {
     if (skip_depth_ > 0) return true;
-    if (mode_ == Mode::Root) return fail(invalid_type(describe_raw(found.raw), shape_.expecting));
+    if (mode_ == Mode::Root) return fail(json::invalid_type(describe_raw(found.raw), shape_.expecting));
     if (mode_ == Mode::Object && pending_ == kNoField) return true;  // a member that is no field
     if (mode_ == Mode::Array && next_ >= shape_.fields.size()) return fail("trailing characters");
     const std::size_t index = mode_ == Mode::Object ? static_cast<std::size_t>(pending_) : next_;
@@ -141,8 +147,9 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
       pending_ = kNoField;
       return true;
     }
-    if (found.integer_out_of_range && kind == Kind::I32) return fail(invalid_value(describe_raw(found.raw), "i32"));
-    return fail(invalid_type(describe_raw(found.raw), expectation(kind)));
+    if (found.integer_out_of_range && kind == Kind::I32)
+      return fail(json::invalid_value(describe_raw(found.raw), "i32"));
+    return fail(json::invalid_type(describe_raw(found.raw), expectation(kind)));
   }
 
   static bool fits(Kind kind, const Slot& slot) {

@@ -2,69 +2,8 @@
 
 #include "nimbrel-model/src/json_writer.hpp"
 #include "nimbrel-model/src/records.hpp"
-#include "nimbrel-model/src/utf8.hpp"
-
-#include <fmt/format.h>
 
 namespace nimbrel_model {
-
-std::string json_quoted(std::string_view raw) {
-  const std::string text = is_valid_utf8(raw) ? std::string(raw) : utf8_lossy(raw);
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20)
-          out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
-        else
-          out += c;
-    }
-  }
-  out += '"';
-  return out;
-}
-
-void CompactObject::key(std::string_view name) {
-  if (out_.size() > 1) out_ += ',';
-  out_ += json_quoted(name);
-  out_ += ':';
-}
-
-CompactObject& CompactObject::text(std::string_view name, std::string_view value) {
-  key(name);
-  out_ += json_quoted(value);
-  return *this;
-}
-
-CompactObject& CompactObject::optional_text(std::string_view name, const std::optional<std::string>& value) {
-  key(name);
-  out_ += value ? json_quoted(*value) : std::string("null");
-  return *this;
-}
-
-CompactObject& CompactObject::boolean(std::string_view name, bool value) {
-  key(name);
-  out_ += value ? "true" : "false";
-  return *this;
-}
-
-CompactObject& CompactObject::integer(std::string_view name, std::int32_t value) {
-  key(name);
-  out_ += std::to_string(value);
-  return *this;
-}
-
-std::string CompactObject::finish() {
-  out_ += '}';
-  return std::move(out_);
-}
 
 std::string user_info_response_body(const UserInfo& user) {
   return CompactObject()

@@ -1,5 +1,5 @@
 #pragma once
-// A stand-in for the sign-in provider and the probe address in tests and benchmarks: an HTTPS server on
+// A fake of the sign-in provider and the probe address in tests and benchmarks: an HTTPS server on
 // 127.0.0.1 (a random free port) that answers every request with what its handler says, one thread per
 // connection, and remembers the requests it received.
 

@@ -68,9 +68,7 @@ TEST(AclTable, EveryGrantIsLocalForTheMainWindowWithoutScope) {
 TEST(AclTable, LetsTheMainWindowCallEveryGrantedCommand) {
   const fw::Acl acl = acl_table();
   for (const std::string& name : granted_names()) {
-    const auto decision = acl.authorize(name, "main", "main", true);
-    ASSERT_TRUE(decision.ok()) << name;
-    EXPECT_NE(decision.value(), nullptr);
+    EXPECT_NE(acl.find_grant(name, "main", "main", true), nullptr) << name;
   }
 }
 
@@ -94,16 +92,7 @@ TEST(AclTable, RefusesWhatIsNotGranted) {
       {"plugin:nothing|here", "main", true},
   };
   for (const Case& c : cases) {
-    const auto decision = acl.authorize(c.command, c.window, c.window, c.local);
-    ASSERT_FALSE(decision.ok()) << c.command << " from " << c.window;
-    EXPECT_EQ(decision.error(), "Command " + c.command + " not allowed by ACL");
-  }
-}
-
-TEST(AclTable, NeverChecksApplicationCommands) {
-  const fw::Acl acl = acl_table();
-  for (const char* command : {"get_token", "get_profile", "start_server", "get_consent_url", "unknown"}) {
-    EXPECT_TRUE(acl.authorize(command, "other", "other", false).ok()) << command;
+    EXPECT_EQ(acl.find_grant(c.command, c.window, c.window, c.local), nullptr) << c.command << " from " << c.window;
   }
 }
 

@@ -1,10 +1,10 @@
 #include "src/setup/command_start_server.hpp"
 
 #include "framework/log/log.hpp"
+#include "framework/text/utf8.hpp"
 #include "nimbrel-model/src/form_decode.hpp"
 #include "nimbrel-model/src/records.hpp"
 #include "nimbrel-model/src/redact.hpp"
-#include "nimbrel-model/src/utf8.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <curl/curl.h>
@@ -77,8 +77,8 @@ fw::Result<std::optional<std::string>, std::string> url_query(const std::string&
 std::vector<std::pair<std::string, std::string>> form_pairs(std::string_view query) {
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const auto& [key, value] : nimbrel_model::split_query(query))
-    pairs.emplace_back(nimbrel_model::utf8_lossy(nimbrel_model::form_decode(key)),
-                       nimbrel_model::utf8_lossy(nimbrel_model::form_decode(value)));
+    pairs.emplace_back(fw::text::utf8_lossy(nimbrel_model::form_decode(key)),
+                       fw::text::utf8_lossy(nimbrel_model::form_decode(value)));
   return pairs;
 }
 

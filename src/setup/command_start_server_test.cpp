@@ -3,11 +3,13 @@
 #include "framework/log/log.hpp"
 #include "framework/plugins/oauth/connection.hpp"
 #include "framework/plugins/oauth/loopback_client.hpp"
+#include "framework/testing/fake_app.hpp"
+#include "framework/testing/log_capture.hpp"
+#include "framework/testing/recording_reply.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <vector>
 
 namespace quorvane::setup {
@@ -23,81 +25,19 @@ constexpr std::string_view kTarget = "brenlo_lib::setup::command_start_server";
 constexpr std::string_view kState = "st8AbCdEfGhIjKlMnOp";  // 19 characters
 const std::vector<std::uint16_t> kPorts{8000, 8001, 8002, 8003};
 
-struct Line {
-  fw::log::Level level;
-  std::string target;
-  std::string message;
-  bool operator==(const Line&) const = default;
-};
-void PrintTo(const Line& line, std::ostream* os) {
-  *os << static_cast<int>(line.level) << " [" << line.target << "] " << line.message;
-}
+using Line = fw::testing::LogCapture::Line;
+
 Line debug(std::string message) { return {fw::log::Level::Debug, std::string(kTarget), std::move(message)}; }
 Line error(std::string message) { return {fw::log::Level::Error, std::string(kTarget), std::move(message)}; }
 
-class CapturingSink : public fw::log::Sink {
- public:
-  void write(const fw::log::Record& r) override {
-    std::lock_guard lock(mutex_);
-    lines_.push_back({r.level, std::string(r.target), std::string(r.message)});
-  }
-  std::vector<Line> lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<Line> lines_;
-};
-
-// The application as the command sees it: records the events it is asked to emit.
-class FakeApp : public fw::AppServices {
- public:
-  fw::Result<std::filesystem::path, std::string> app_data_dir() const override { return fw::err(std::string("none")); }
-  fw::Result<std::filesystem::path, std::string> app_local_data_dir() const override {
-    return fw::err(std::string("none"));
-  }
-  fw::Result<void, std::string> emit(std::string_view event, std::string payload) override {
-    std::lock_guard lock(mutex_);
-    emitted_.emplace_back(std::string(event), std::move(payload));
-    if (emit_error) return fw::err(*emit_error);
-    return {};
-  }
-  void spawn(std::function<void()> task) override { task(); }
-  fw::Plugin* plugin(std::string_view) const override { return nullptr; }
-  fw::Result<void, std::string> open_with_default_handler(std::string_view) override { return {}; }
-  void exit(int) override {}
-
-  std::vector<std::pair<std::string, std::string>> emitted() {
-    std::lock_guard lock(mutex_);
-    return emitted_;
-  }
-  std::optional<std::string> emit_error;
-
- private:
-  std::mutex mutex_;
-  std::vector<std::pair<std::string, std::string>> emitted_;
-};
-
-class RecordingReply : public fw::ReplySink {
- public:
-  void send(bool ok, std::string json) override { answers.emplace_back(ok, std::move(json)); }
-  std::vector<std::pair<bool, std::string>> answers;
-};
-
 class StartServer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fw::log::install(sink);
-    SignInSessions::instance().clear();
-  }
+  void SetUp() override { SignInSessions::instance().clear(); }
   void TearDown() override {
     for (std::uint16_t port : kPorts) {
       (void)fw::plugins::oauth::cancel(port);
       EXPECT_TRUE(wait_until_closed(port)) << port;
     }
-    fw::log::install(nullptr);
     SignInSessions::instance().clear();
   }
 
@@ -107,21 +47,21 @@ class StartServer : public ::testing::Test {
 
   // Runs the command; returns its one answer.
   std::pair<bool, std::string> start_server() {
-    auto reply = std::make_shared<RecordingReply>();
+    auto reply = std::make_shared<fw::testing::RecordingReply>();
     command_start_server(app, fw::Responder(reply));
-    EXPECT_EQ(reply->answers.size(), 1u);
-    return reply->answers.empty() ? std::pair<bool, std::string>{} : reply->answers.front();
+    EXPECT_TRUE(reply->answered);
+    return {reply->ok, reply->json};
   }
 
   std::vector<Line> handler_lines() {
     std::vector<Line> lines;
-    for (const Line& line : sink->lines())
+    for (const Line& line : log.records())
       if (line.target == kTarget) lines.push_back(line);
     return lines;
   }
 
-  std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
-  std::shared_ptr<FakeApp> fake = std::make_shared<FakeApp>();
+  fw::testing::LogCapture log;
+  std::shared_ptr<fw::testing::FakeApp> fake = std::make_shared<fw::testing::FakeApp>();
   fw::AppHandle app{fake};
 };
 
@@ -169,7 +109,7 @@ TEST_F(StartServer, RedirectWithTheIssuedStateIsEmittedWithSecretsRedactedInTheL
                                  debug("prompt = consent"),
                                  debug("Emitted event."),
                              }));
-  EXPECT_EQ(fake->emitted(), (std::vector<std::pair<std::string, std::string>>{{"oauth_redirect_uri", kGoodPayload}}));
+  EXPECT_EQ(fake->events(), (std::vector<std::pair<std::string, std::string>>{{"oauth_redirect_uri", kGoodPayload}}));
   // The token exchange finds the sign-in the code came through.
   auto sign_in = SignInSessions::instance().take_for_code("4/0AbCdEfGhIjKlMnOpQr");
   ASSERT_TRUE(sign_in.has_value());
@@ -199,7 +139,7 @@ TEST_F(StartServer, RedirectsThatEndTheListenerWithoutAnEvent) {
     const std::vector<Line> all = handler_lines();
     EXPECT_EQ(std::vector<Line>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.lines);
   }
-  EXPECT_TRUE(fake->emitted().empty());
+  EXPECT_TRUE(fake->events().empty());
 }
 
 TEST_F(StartServer, RedirectsWithoutTheIssuedStateAreIgnoredAndTheListenerWaits) {
@@ -224,7 +164,7 @@ TEST_F(StartServer, RedirectsWithoutTheIssuedStateAreIgnoredAndTheListenerWaits)
     EXPECT_EQ(handle_redirect(app, c.url, c.port), Verdict::KeepListening);
     EXPECT_EQ(handler_lines().back(), error(c.error));
   }
-  EXPECT_TRUE(fake->emitted().empty());
+  EXPECT_TRUE(fake->events().empty());
   EXPECT_FALSE(SignInSessions::instance().take_for_code("forged").has_value());
 }
 
@@ -259,7 +199,7 @@ TEST_F(StartServer, SignInRoadOverTheListener) {
 
   // "/cb" without the header: logged by the listener and answered with the page.
   EXPECT_EQ(send_and_read(8000, "GET /cb HTTP/1.1\r\nHost: localhost:8000\r\n\r\n"), reply);
-  const std::vector<Line> lines = sink->lines();
+  const std::vector<Line> lines = log.records();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), (Line{fw::log::Level::Error, "fw::plugins::oauth",
                                 "Client fetched callback path but the request didn't contain the expected header."}));
@@ -269,12 +209,12 @@ TEST_F(StartServer, SignInRoadOverTheListener) {
                                 "&prompt=consent\r\n\r\n"),
             "");
   EXPECT_EQ(send_and_read(8000, "GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n"), reply);
-  EXPECT_TRUE(fake->emitted().empty());
+  EXPECT_TRUE(fake->events().empty());
 
   // The script's own report: one event, and the port is free again.
   EXPECT_EQ(send_and_read(8000, "GET /cb HTTP/1.1\r\nHost: localhost:8000\r\nFull-Url: " + kGoodUrl + "\r\n\r\n"), "");
   EXPECT_TRUE(wait_until_closed(8000));
-  EXPECT_EQ(fake->emitted(), (std::vector<std::pair<std::string, std::string>>{{"oauth_redirect_uri", kGoodPayload}}));
+  EXPECT_EQ(fake->events(), (std::vector<std::pair<std::string, std::string>>{{"oauth_redirect_uri", kGoodPayload}}));
 }
 
 TEST_F(StartServer, ReportsThatEndTheListener) {
@@ -299,7 +239,7 @@ TEST_F(StartServer, ReportsThatEndTheListener) {
     const std::vector<Line> all = handler_lines();
     EXPECT_EQ(std::vector<Line>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.lines);
   }
-  EXPECT_TRUE(fake->emitted().empty());
+  EXPECT_TRUE(fake->events().empty());
 }
 
 }  // namespace

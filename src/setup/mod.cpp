@@ -1,9 +1,8 @@
 #include "src/setup/mod.hpp"
 
 #include "framework/log/log.hpp"
+#include "framework/text/debug_quoted.hpp"
 #include "src/setup/store.hpp"
-
-#include <fmt/format.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,28 +18,9 @@ fw::Result<void, std::string> setup_app(const fw::AppHandle& app) {
     // Nothing of the program may run after this: no stores are touched, no exit hooks run.
     std::_Exit(101);
   }
-  fw::log::info(kLogTarget, "App local data dir: {}", debug_quoted(dir->string()));
+  fw::log::info(kLogTarget, "App local data dir: {}", fw::text::debug_quoted(dir->string()));
   store::setup_stores(app);
   return {};
-}
-
-std::string debug_quoted(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) out += fmt::format("\\u{{{:x}}}", c);
-        else out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  return out;
 }
 
 }  // namespace brenlo_lib::setup

@@ -16,8 +16,4 @@ inline constexpr std::string_view kLogTarget = "brenlo_lib::setup";
 // "Could not resolve app local data path.: <error>" to standard error and ends the process with status 101.
 fw::Result<void, std::string> setup_app(const fw::AppHandle& app);
 
-// The diagnostic form of a text: in double quotes, with backslashes, double quotes and control characters
-// escaped ("C:\\Users\\me").
-std::string debug_quoted(std::string_view text);
-
 }  // namespace brenlo_lib::setup

@@ -1,8 +1,10 @@
 #include "src/setup/mod.hpp"
 
 #include "framework/plugins/store/atomic_file.hpp"
-#include "framework/plugins/store/fake_app.hpp"
 #include "framework/plugins/store/store_plugin.hpp"
+#include "framework/testing/fake_app.hpp"
+#include "framework/testing/log_capture.hpp"
+#include "framework/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +43,14 @@ class SetupAppTest : public ::testing::Test {
   std::shared_ptr<fw::testing::FakeApp> fake_ = std::make_shared<fw::testing::FakeApp>();
   fw::AppHandle app_{fake_};
   fw::plugins::StorePlugin plugin_;
-  std::shared_ptr<fw::testing::LogCapture> log_ = fw::testing::LogCapture::install();
+  fw::testing::LogCapture log_;
 };
 
 TEST_F(SetupAppTest, FirstStart) {
   ASSERT_TRUE(setup_app(app_).ok());
-  EXPECT_EQ(log_->lines(), (std::vector<Line>{dir_line(),
-                                              {Level::Info, std::string(kStoreTarget), "Set up default haptic feedback."},
-                                              {Level::Info, std::string(kStoreTarget), "Set up data store."}}));
+  EXPECT_EQ(log_.records(), (std::vector<Line>{dir_line(),
+                                               {Level::Info, std::string(kStoreTarget), "Set up default haptic feedback."},
+                                               {Level::Info, std::string(kStoreTarget), "Set up data store."}}));
   // The automatic save writes the settings shortly after the change; the wait is not bounded here.
   for (int i = 0; i < 1000 && !fs::exists(file(".settings.dat")); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -68,12 +70,12 @@ TEST_F(SetupAppTest, LaterStartKeepsAnyStoredValue) {
     fw::plugins::StorePlugin plugin;
     fake->plugins["store"] = &plugin;
     std::ofstream(tmp.path() / ".settings.dat") << "{\"haptic_feedback\": " << stored << "}";
-    auto log = fw::testing::LogCapture::install();
+    fw::testing::LogCapture log;
 
     ASSERT_TRUE(setup_app(fw::AppHandle(fake)).ok());
-    EXPECT_EQ(log->lines(), (std::vector<Line>{{Level::Info, std::string(kLogTarget),
-                                                "App local data dir: \"" + tmp.path().string() + "\""},
-                                               {Level::Info, std::string(kStoreTarget), "Set up data store."}}));
+    EXPECT_EQ(log.records(), (std::vector<Line>{{Level::Info, std::string(kLogTarget),
+                                                 "App local data dir: \"" + tmp.path().string() + "\""},
+                                                {Level::Info, std::string(kStoreTarget), "Set up data store."}}));
     EXPECT_EQ(plugin.save_timer().pending(), 0u);  // nothing changed, nothing to save
     plugin.on_exit();
     EXPECT_EQ(fw::plugins::read_whole_file(tmp.path() / ".settings.dat"),
@@ -84,7 +86,7 @@ TEST_F(SetupAppTest, LaterStartKeepsAnyStoredValue) {
 TEST_F(SetupAppTest, SettingsThatAreNotJsonAreReplaced) {
   write_file(".settings.dat", "haptic_feedback=false");
   ASSERT_TRUE(setup_app(app_).ok());
-  EXPECT_EQ(log_->lines().size(), 3u);
+  EXPECT_EQ(log_.records().size(), 3u);
   plugin_.on_exit();
   EXPECT_EQ(fw::plugins::read_whole_file(file(".settings.dat")), "{\n  \"haptic_feedback\": true\n}");
 }
@@ -92,21 +94,10 @@ TEST_F(SetupAppTest, SettingsThatAreNotJsonAreReplaced) {
 TEST_F(SetupAppTest, DirectoryIsLoggedInItsDiagnosticForm) {
   fake_->local_data_dir = tmp_.path() / "we\\ird \"dir\"" / "com.quorvane.app";
   ASSERT_TRUE(setup_app(app_).ok());
-  ASSERT_FALSE(log_->lines().empty());
-  EXPECT_EQ(log_->lines()[0].message,
+  ASSERT_FALSE(log_.records().empty());
+  EXPECT_EQ(log_.records()[0].message,
             "App local data dir: \"" + tmp_.path().string() + "/we\\\\ird \\\"dir\\\"/com.quorvane.app\"");
   EXPECT_FALSE(fs::exists(fake_->local_data_dir));  // logged only, never created
-}
-
-TEST(DebugQuoted, EscapesLikeADiagnosticString) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"/root/.local/share/com.quorvane.app", "\"/root/.local/share/com.quorvane.app\""},
-      {"C:\\Users\\me\\AppData\\Local\\com.quorvane.app", "\"C:\\\\Users\\\\me\\\\AppData\\\\Local\\\\com.quorvane.app\""},
-      {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"a\nb\tc\x01", "\"a\\nb\\tc\\u{1}\""},
-      {"dé", "\"dé\""},
-  };
-  for (const auto& [text, quoted] : cases) EXPECT_EQ(debug_quoted(text), quoted);
 }
 
 // An application whose store folder leaves a mark when anything asks for it.

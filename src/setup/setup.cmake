@@ -2,12 +2,12 @@
 add_library(brenlo_setup STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mod.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store.cpp)
-target_link_libraries(brenlo_setup PUBLIC fw_plugin fw_plugin_store fw_log fmt::fmt)
+target_link_libraries(brenlo_setup PUBLIC fw_plugin fw_plugin_store fw_log fmt::fmt PRIVATE fw_text)
 
 if(QUORVANE_TESTS)
   add_executable(brenlo_setup_test
     ${CMAKE_CURRENT_LIST_DIR}/mod_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/store_test.cpp)
-  target_link_libraries(brenlo_setup_test PRIVATE brenlo_setup fw_plugin_testing GTest::gtest_main)
+  target_link_libraries(brenlo_setup_test PRIVATE brenlo_setup fw_testing GTest::gtest_main)
   gtest_discover_tests(brenlo_setup_test)
 endif()

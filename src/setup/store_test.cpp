@@ -1,7 +1,9 @@
 #include "src/setup/store.hpp"
 
-#include "framework/plugins/store/fake_app.hpp"
 #include "framework/plugins/store/store_plugin.hpp"
+#include "framework/testing/fake_app.hpp"
+#include "framework/testing/log_capture.hpp"
+#include "framework/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +17,12 @@ TEST(SetupStores, FailuresToOpenAreLoggedAndTheHookGoesOn) {
   auto fake = std::make_shared<fw::testing::FakeApp>();  // no data directory
   fw::plugins::StorePlugin plugin;
   fake->plugins["store"] = &plugin;
-  auto log = fw::testing::LogCapture::install();
+  fw::testing::LogCapture log;
   setup_stores(fw::AppHandle(fake));
   fw::log::install(nullptr);
   const std::string target(kLogTarget);
-  EXPECT_EQ(log->lines(), (std::vector<Line>{{Level::Error, target, "Error setting up store: UnknownPath."},
-                                             {Level::Error, target, "Error setting up data store: UnknownPath."}}));
+  EXPECT_EQ(log.records(), (std::vector<Line>{{Level::Error, target, "Error setting up store: UnknownPath."},
+                                              {Level::Error, target, "Error setting up data store: UnknownPath."}}));
 }
 
 TEST(SetupStores, OpensBothStoresInThePlugin) {

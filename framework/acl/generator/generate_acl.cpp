@@ -11,6 +11,8 @@
 // Each command gives the permissions "allow-<command>" and "deny-<command>" ("_" written "-").
 // A capability: {"identifier": …, "local": true, "windows": ["main"], "webviews": [], "permissions": ["core:default", …]}
 
+#include "framework/generator/generated_source.hpp"
+
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -27,6 +29,9 @@
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
+using fw::generator::cpp_literal;
+using fw::generator::function_definition;
+using fw::generator::write_source;
 
 namespace {
 
@@ -187,16 +192,6 @@ class Resolver {
   Resolved& out_;
 };
 
-std::string literal(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') out += '\\', out += static_cast<char>(c);
-    else if (c >= 0x20 && c < 0x7f && c != '?') out += static_cast<char>(c);
-    else out += fmt::format("\\{:03o}", c);
-  }
-  return out + "\"";
-}
-
 // Writes each distinct list of texts once as a named array.
 class Pool {
  public:
@@ -205,7 +200,7 @@ class Pool {
     auto [it, inserted] = names_.try_emplace(items, fmt::format("kTexts{}", names_.size()));
     if (inserted) {
       std::string values;
-      for (const auto& s : items) values += (values.empty() ? "" : ", ") + literal(s);
+      for (const auto& s : items) values += (values.empty() ? "" : ", ") + cpp_literal(s);
       code += fmt::format("constexpr std::string_view {}[] = {{{}}};\n", it->second, values);
     }
     return it->second;
@@ -266,7 +261,8 @@ int main(int argc, char** argv) {
   auto command_table = [&](const char* name, const std::map<std::string, std::set<std::size_t>>& commands) {
     if (commands.empty()) return std::string();
     std::string rows;
-    for (const auto& [command, owners] : commands) rows += fmt::format("    {{{}, {}}},\n", literal(command), grants_of(owners));
+    for (const auto& [command, owners] : commands)
+      rows += fmt::format("    {{{}, {}}},\n", cpp_literal(command), grants_of(owners));
     return fmt::format("constexpr fw::acl::CommandGrants {}[] = {{\n{}}};\n\n", name, rows);
   };
   const std::string allowed_code = command_table("kAllowed", resolved.allowed);
@@ -275,7 +271,7 @@ int main(int argc, char** argv) {
   std::string scopes_code;
   for (const auto& plugin : resolved.scope_order) {
     const auto& [allow, deny] = resolved.scopes.at(plugin);
-    scopes_code += fmt::format("    {{{}, {}, {}}},\n", literal(plugin), pool.patterns(allow), pool.patterns(deny));
+    scopes_code += fmt::format("    {{{}, {}, {}}},\n", cpp_literal(plugin), pool.patterns(allow), pool.patterns(deny));
   }
 
   std::string manifests_code;
@@ -284,41 +280,29 @@ int main(int argc, char** argv) {
   for (const auto& [key, manifest] : manifests) {
     std::string rows;
     for (const auto& p : manifest.permissions) {
-      rows += fmt::format("    {{{}, {}, {}, {}, {}}},\n", literal(p.identifier), pool.patterns(p.allow),
+      rows += fmt::format("    {{{}, {}, {}, {}, {}}},\n", cpp_literal(p.identifier), pool.patterns(p.allow),
                           pool.patterns(p.deny), pool.patterns(p.scope_allow), pool.patterns(p.scope_deny));
     }
     permission_count += manifest.permissions.size();
     const std::string permissions_name = rows.empty() ? "{}" : fmt::format("kPermissions{}", index);
     if (!rows.empty()) manifests_code += fmt::format("constexpr fw::acl::Permission {}[] = {{\n{}}};\n", permissions_name, rows);
-    manifest_rows += fmt::format("    {{{}, {}, {}}},\n", literal(key), pool.patterns(manifest.default_set), permissions_name);
+    manifest_rows +=
+        fmt::format("    {{{}, {}, {}}},\n", cpp_literal(key), pool.patterns(manifest.default_set), permissions_name);
     ++index;
   }
 
-  const std::size_t split = function.rfind("::");
-  const std::string ns = split == std::string::npos ? "" : function.substr(0, split);
-  const std::string name = split == std::string::npos ? function : function.substr(split + 2);
-
-  std::string source = fmt::format("// Generated at build time from the permissions in {}; do not edit.\n\n", dir.string());
+  std::string source =
+      fmt::format("// Generated at build time from the permissions in {}; do not edit.\n\n", dir.string());
   source += "#include \"framework/acl/acl.hpp\"\n\nnamespace {\n\n";
   source += pool.code + "\n" + grants_code + "\n" + allowed_code + denied_code;
   if (!scopes_code.empty()) source += "constexpr fw::acl::GlobalScope kScopes[] = {\n" + scopes_code + "};\n\n";
   source += manifests_code + "\nconstexpr fw::acl::Manifest kManifests[] = {\n" + manifest_rows + "};\n\n";
   source += "}  // namespace\n\n";
-  if (!ns.empty()) source += fmt::format("namespace {} {{\n\n", ns);
-  source += fmt::format("fw::Acl {}() {{\n  return fw::Acl({}, {}, {}, kManifests);\n}}\n", name,
-                        allowed_code.empty() ? "{}" : "kAllowed", denied_code.empty() ? "{}" : "kDenied",
-                        scopes_code.empty() ? "{}" : "kScopes");
-  if (!ns.empty()) source += fmt::format("\n}}  // namespace {}\n", ns);
-
-  const fs::path temporary = output.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << source;
-    if (!out) fail("cannot write " + temporary.string());
-  }
-  std::error_code error;
-  fs::rename(temporary, output, error);
-  if (error) fail("cannot write " + output.string() + ": " + error.message());
+  source += function_definition(function, "fw::Acl",
+                                fmt::format("fw::Acl({}, {}, {}, kManifests)", allowed_code.empty() ? "{}" : "kAllowed",
+                                            denied_code.empty() ? "{}" : "kDenied",
+                                            scopes_code.empty() ? "{}" : "kScopes"));
+  if (auto written = write_source(output, source); !written) fail(written.error());
   std::printf("Permissions: %zu granted commands, %zu denied, %zu manifests with %zu permissions\n",
               resolved.allowed.size(), resolved.denied.size(), manifests.size(), permission_count);
   return 0;

@@ -1,6 +1,6 @@
 #include "framework/app/core/app_info_plugin.hpp"
 
-#include "framework/bridge/command_args.hpp"
+#include "framework/plugin/command_args.hpp"
 
 namespace fw {
 
@@ -20,7 +20,7 @@ bool AppInfoPlugin::handle(std::string_view command, Invoke&& call) {
   } else if (command == "bundle_type") {
     responder.resolve("null");  // run from a build, not from an installed package
   } else if (command == "register_listener" || command == "remove_listener") {
-    auto event = string_argument(call, "event");
+    auto event = CommandArgs(call.command, call).string("event");
     if (!event)
       responder.reject_text(event.error());
     else

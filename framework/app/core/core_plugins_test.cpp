@@ -2,18 +2,17 @@
 #include "framework/app/core/path_plugin.hpp"
 #include "framework/app/core/unsupported_plugin.hpp"
 #include "framework/app/core/window_plugin.hpp"
-#include "framework/bridge/recording_reply.hpp"
+#include "framework/testing/fake_backend.hpp"
+#include "framework/testing/recording_reply.hpp"
 
 #include <gtest/gtest.h>
 
 namespace fw {
 namespace {
 
-std::shared_ptr<RecordingReply> ask(Plugin& plugin, std::string_view command, std::string_view args = "{}") {
-  auto reply = std::make_shared<RecordingReply>();
-  const bool known = plugin.handle(
-      command, make_call("plugin:" + std::string(plugin.name()) + "|" + std::string(command), args, reply));
-  EXPECT_TRUE(known) << command;
+std::shared_ptr<testing::RecordingReply> ask(Plugin& plugin, std::string_view command, std::string_view args = "{}") {
+  auto [call, reply] = testing::make_call("plugin:" + std::string(plugin.name()) + "|" + std::string(command), args);
+  EXPECT_TRUE(plugin.handle(command, std::move(call))) << command;
   return reply;
 }
 
@@ -57,37 +56,7 @@ TEST(UnsupportedPlugin, NamesTheCommand) {
   EXPECT_EQ(reply->json, "\"Command plugin:tray|new is not supported by this application\"");
 }
 
-class FakeBackend final : public backend::Backend {
- public:
-  backend::WindowState state;
-  int toggles = 0;
-  Result<void, std::string> open_window(const backend::WindowSpec&, const backend::WebViewSpec&,
-                                        backend::PageEvents&) override {
-    return {};
-  }
-  int run() override { return 0; }
-  void quit(int) override {}
-  void post(std::function<void()> task) override { task(); }
-  void evaluate_script(std::string_view, std::string) override {}
-  Result<void, std::string> open_with_default_handler(std::string_view) override { return {}; }
-  std::optional<backend::WindowState> window_state(std::string_view label) const override {
-    if (label != "main") return std::nullopt;
-    return state;
-  }
-  std::optional<backend::Monitor> current_monitor(std::string_view) const override { return monitor(); }
-  std::optional<backend::Monitor> primary_monitor() const override { return monitor(); }
-  std::optional<backend::Monitor> monitor_at(backend::Position) const override { return std::nullopt; }
-  std::vector<backend::Monitor> monitors() const override { return {monitor(), monitor()}; }
-  std::optional<backend::Position> cursor_position() const override { return backend::Position{3, 4}; }
-  void toggle_maximize(std::string_view) override { ++toggles; }
-  static backend::Monitor monitor() {
-    backend::Monitor m;
-    m.name = "screen";
-    m.size = {1920, 1080};
-    m.work_size = {1920, 1040};
-    return m;
-  }
-};
+using testing::FakeBackend;
 
 TEST(WindowPlugin, GettersAnswerFromTheWindow) {
   FakeBackend ui;
@@ -111,8 +80,7 @@ TEST(WindowPlugin, GettersAnswerFromTheWindow) {
   EXPECT_EQ(ask(window, "title", R"({"label":"other"})")->json, "\"window not found: other\"");
   ask(window, "internal_toggle_maximize");
   EXPECT_EQ(ui.toggles, 1);
-  auto unknown = std::make_shared<RecordingReply>();
-  EXPECT_FALSE(window.handle("set_title", make_call("plugin:window|set_title", "{}", unknown)));
+  EXPECT_FALSE(window.handle("set_title", testing::make_call("plugin:window|set_title").first));
 }
 
 TEST(WebviewPlugin, GettersAnswerFromTheWindow) {

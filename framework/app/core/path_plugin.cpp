@@ -1,6 +1,6 @@
 #include "framework/app/core/path_plugin.hpp"
 
-#include "framework/bridge/command_args.hpp"
+#include "framework/plugin/command_args.hpp"
 
 #include <filesystem>
 
@@ -10,13 +10,13 @@ namespace {
 namespace fs = std::filesystem;
 
 Result<fs::path, std::string> joined_paths(const Invoke& call) {
-  auto paths = argument(call, "paths");
+  const CommandArgs args(call.command, call);
+  auto paths = args.value("paths");
   if (!paths) return err(std::move(paths).error());
-  if (!(*paths)->IsArray())
-    return err(invalid_args_text(call.command, "paths", type_mismatch(**paths, "a sequence")));
+  if (!(*paths)->IsArray()) return err(args.wrong_type("paths", **paths, "a sequence"));
   fs::path out;
   for (const auto& part : (*paths)->GetArray()) {
-    if (!part.IsString()) return err(invalid_args_text(call.command, "paths", type_mismatch(part, "a string")));
+    if (!part.IsString()) return err(args.wrong_type("paths", part, "a string"));
     out /= fs::path(std::string(part.GetString(), part.GetStringLength()));
   }
   return out;
@@ -46,7 +46,7 @@ bool PathPlugin::handle(std::string_view command, Invoke&& call) {
       command != "is_absolute")
     return false;
 
-  auto text = string_argument(call, "path");
+  auto text = CommandArgs(call.command, call).string("path");
   if (!text) return responder.reject_text(text.error()), true;
   const fs::path path(without_trailing_separator(*text));
   if (command == "normalize") {

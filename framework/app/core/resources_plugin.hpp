@@ -2,7 +2,7 @@
 // The built-in "resources" plug-in. Page-held resources (store handles) stay open until exit here, so
 // closing one only checks its id.
 
-#include "framework/bridge/command_args.hpp"
+#include "framework/plugin/command_args.hpp"
 #include "framework/plugin/plugin.hpp"
 
 namespace fw {
@@ -12,7 +12,7 @@ class ResourcesPlugin final : public Plugin {
   std::string_view name() const override { return "resources"; }
   bool handle(std::string_view command, Invoke&& call) override {
     if (command != "close") return false;
-    auto rid = uint_argument(call, "rid");
+    auto rid = CommandArgs(call.command, call).u64("rid");
     if (!rid)
       call.responder.reject_text(rid.error());
     else

@@ -5,6 +5,8 @@
 //
 //   generate_asset_table <page build folder> <output .cpp> <qualified function name>
 
+#include "framework/generator/generated_source.hpp"
+
 #include <brotli/decode.h>
 #include <brotli/encode.h>
 #include <fmt/format.h>
@@ -16,11 +18,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
+using fw::generator::cpp_literal;
+using fw::generator::function_definition;
+using fw::generator::write_source;
 
 namespace {
 
@@ -71,22 +75,6 @@ std::string script_hash(const std::string& bytes) {
   return "'sha256-" + std::string(reinterpret_cast<const char*>(base64), written) + "'";
 }
 
-// A C++ string literal holding `text` exactly.
-std::string literal(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7f && c != '?') {
-      out += static_cast<char>(c);
-    } else {
-      out += fmt::format("\\{:03o}", c);
-    }
-  }
-  return out + "\"";
-}
-
 std::string byte_array(const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size() * 5);
@@ -121,14 +109,10 @@ int main(int argc, char** argv) {
   std::string hashes;
   for (File& file : files) {
     file.stored = compress(file.bytes, file.key);
-    if (file.key.ends_with(".js")) hashes += "    " + literal(script_hash(file.bytes)) + ",\n";
+    if (file.key.ends_with(".js")) hashes += "    " + cpp_literal(script_hash(file.bytes)) + ",\n";
     std::printf("Embedded asset %s: %zu bytes, stored %zu bytes (brotli)\n", file.key.c_str(), file.bytes.size(),
                 file.stored.size());
   }
-
-  const std::size_t split = function.rfind("::");
-  const std::string ns = split == std::string::npos ? "" : function.substr(0, split);
-  const std::string name = split == std::string::npos ? function : function.substr(split + 2);
 
   std::string source = fmt::format("// Generated at build time from {}; do not edit.\n\n", dist.string());
   source += "#include \"framework/assets/asset_table.hpp\"\n\nnamespace {\n\n";
@@ -137,23 +121,13 @@ int main(int argc, char** argv) {
                           byte_array(files[i].stored));
   source += "constexpr fw::assets::Asset kAssets[] = {\n";
   for (std::size_t i = 0; i < files.size(); ++i)
-    source += fmt::format("    {{{}, kStored{}}},\n", literal(files[i].key), i);
+    source += fmt::format("    {{{}, kStored{}}},\n", cpp_literal(files[i].key), i);
   source += "};\n\n";
   if (!hashes.empty()) source += "constexpr std::string_view kGlobalScriptHashes[] = {\n" + hashes + "};\n\n";
   source += "}  // namespace\n\n";
-  if (!ns.empty()) source += fmt::format("namespace {} {{\n\n", ns);
-  source += fmt::format("fw::assets::AssetTable {}() {{\n  return fw::assets::AssetTable(kAssets, {}, {{}});\n}}\n",
-                        name, hashes.empty() ? "{}" : "kGlobalScriptHashes");
-  if (!ns.empty()) source += fmt::format("\n}}  // namespace {}\n", ns);
-
-  const fs::path temporary = output.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << source;
-    if (!out) fail("cannot write " + temporary.string());
-  }
-  std::error_code error;
-  fs::rename(temporary, output, error);
-  if (error) fail("cannot write " + output.string() + ": " + error.message());
+  source += function_definition(
+      function, "fw::assets::AssetTable",
+      fmt::format("fw::assets::AssetTable(kAssets, {}, {{}})", hashes.empty() ? "{}" : "kGlobalScriptHashes"));
+  if (auto written = write_source(output, source); !written) fail(written.error());
   return 0;
 }

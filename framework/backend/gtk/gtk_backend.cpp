@@ -52,15 +52,15 @@ GtkBackend::~GtkBackend() {
 
 bool GtkBackend::is_local(const char* uri) const {
   if (!uri) return false;
-  const std::string prefix = webview_spec_.scheme + "://localhost/";
+  const std::string prefix = webview_options_.scheme + "://localhost/";
   return std::string_view(uri).substr(0, prefix.size()) == prefix;
 }
 
-Result<void, std::string> GtkBackend::open_window(const WindowSpec& window, const WebViewSpec& webview,
+Result<void, std::string> GtkBackend::open_window(const WindowOptions& window, const WebViewOptions& webview,
                                                   PageEvents& events) {
   if (window_) return err(std::string("the window is already open"));
   events_ = &events;
-  webview_spec_ = webview;
+  webview_options_ = webview;
   window_label_ = window.label;
 
   if (window.default_icon) {
@@ -181,7 +181,7 @@ void GtkBackend::post(std::function<void()> task) {
 }
 
 void GtkBackend::evaluate_script(std::string_view webview, std::string script) {
-  if (!view_ || webview != webview_spec_.label) return;
+  if (!view_ || webview != webview_options_.label) return;
   webkit_web_view_evaluate_javascript(view_, script.data(), gssize(script.size()), nullptr, nullptr, nullptr,
                                       nullptr, nullptr);
 }

@@ -14,7 +14,7 @@ class GtkBackend final : public Backend {
   explicit GtkBackend(BackendOptions options);
   ~GtkBackend() override;
 
-  Result<void, std::string> open_window(const WindowSpec& window, const WebViewSpec& webview,
+  Result<void, std::string> open_window(const WindowOptions& window, const WebViewOptions& webview,
                                         PageEvents& events) override;
   int run() override;
   void quit(int status) override;
@@ -32,7 +32,7 @@ class GtkBackend final : public Backend {
 
   // Used by the signal handlers of web_view.cpp.
   PageEvents* events() const { return events_; }
-  const WebViewSpec& webview_spec() const { return webview_spec_; }
+  const WebViewOptions& webview_options() const { return webview_options_; }
   WebKitWebView* view() const { return view_; }
   bool is_local(const char* uri) const;
   void window_closed();
@@ -44,7 +44,7 @@ class GtkBackend final : public Backend {
 #endif
 
   BackendOptions options_;
-  WebViewSpec webview_spec_;
+  WebViewOptions webview_options_;
   std::string window_label_;
   PageEvents* events_ = nullptr;
   WebKitWebContext* context_ = nullptr;

@@ -38,7 +38,7 @@ void serve_request(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   // The path as the request carries it (still percent-encoded); the asset server decodes it.
-  const std::string prefix = backend->webview_spec().scheme + "://localhost";
+  const std::string prefix = backend->webview_options().scheme + "://localhost";
   std::string path(uri + prefix.size());
   if (auto cut = path.find_first_of("?#"); cut != std::string::npos) path.resize(cut);
   Asset asset = backend->events()->serve_asset(path);
@@ -63,7 +63,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   std::string message(text ? text : "");
   g_free(text);
   const bool local = backend->is_local(webkit_web_view_get_uri(backend->view()));
-  backend->events()->message(backend->webview_spec().label, std::move(message), local,
+  backend->events()->message(backend->webview_options().label, std::move(message), local,
                              std::make_unique<ScriptMessageReply>(reply, jsc_value_get_context(value)));
   return TRUE;
 }
@@ -71,7 +71,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* backend = static_cast<GtkBackend*>(data);
   if (event == WEBKIT_LOAD_COMMITTED && backend->events())
-    backend->events()->document_committed(backend->webview_spec().label);
+    backend->events()->document_committed(backend->webview_options().label);
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
@@ -91,12 +91,12 @@ void on_close(WebKitWebView* view, gpointer) {
 }  // namespace
 
 void connect_scheme(WebKitWebContext* context, GtkBackend* backend) {
-  webkit_web_context_register_uri_scheme(context, backend->webview_spec().scheme.c_str(), serve_request, backend,
+  webkit_web_context_register_uri_scheme(context, backend->webview_options().scheme.c_str(), serve_request, backend,
                                          nullptr);
 }
 
 void connect_content_manager(WebKitUserContentManager* content, GtkBackend* backend) {
-  const std::string signal = "script-message-with-reply-received::" + backend->webview_spec().message_channel;
+  const std::string signal = "script-message-with-reply-received::" + backend->webview_options().message_channel;
   g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), backend);
 }
 

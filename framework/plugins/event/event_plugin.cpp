@@ -1,7 +1,7 @@
 #include "framework/plugins/event/event_plugin.hpp"
 
-#include "framework/bridge/command_args.hpp"
 #include "framework/bridge/page_script.hpp"
+#include "framework/plugin/command_args.hpp"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -27,16 +27,17 @@ std::string payload_of(const Invoke& call) {
 
 // The label an emit_to target names: a plain label, or {kind, label}; "" for every web view.
 Result<std::string, std::string> target_label(const Invoke& call) {
-  auto target = argument(call, "target");
+  const CommandArgs args(call.command, call);
+  auto target = args.value("target");
   if (!target) return err(std::move(target).error());
   const rapidjson::Value& value = **target;
   if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
   if (!value.IsObject() || !value.HasMember("kind") || !value["kind"].IsString())
-    return err(invalid_args_text(call.command, "target", type_mismatch(value, "an event target")));
+    return err(args.wrong_type("target", value, "an event target"));
   const std::string kind = value["kind"].GetString();
   if (kind == "Any" || kind == "App") return std::string();
   if (!value.HasMember("label") || !value["label"].IsString())
-    return err(invalid_args_text(call.command, "target", "missing field `label`"));
+    return err(args.invalid("target", "missing field `label`"));
   return std::string(value["label"].GetString(), value["label"].GetStringLength());
 }
 
@@ -47,26 +48,27 @@ EventPlugin::EventPlugin(std::function<void(std::string_view, std::string)> run_
 
 bool EventPlugin::handle(std::string_view command, Invoke&& call) {
   Responder responder = call.responder;
+  const CommandArgs args(call.command, call);
   if (command == "listen") {
-    auto event = string_argument(call, "event");
+    auto event = args.string("event");
     if (!event) return responder.reject_text(event.error()), true;
-    auto handler = uint_argument(call, "handler");
+    auto handler = args.u64("handler");
     if (!handler) return responder.reject_text(handler.error()), true;
     const auto id = listeners_.add(call.webview_label, *event, *handler);
     responder.resolve(std::to_string(id));
     return true;
   }
   if (command == "unlisten") {
-    auto event = string_argument(call, "event");
+    auto event = args.string("event");
     if (!event) return responder.reject_text(event.error()), true;
-    auto id = uint_argument(call, "eventId");
+    auto id = args.u64("eventId");
     if (!id) return responder.reject_text(id.error()), true;
     listeners_.remove(call.webview_label, *event, *id);
     responder.resolve("null");
     return true;
   }
   if (command == "emit") {
-    auto event = string_argument(call, "event");
+    auto event = args.string("event");
     if (!event) return responder.reject_text(event.error()), true;
     emit(*event, payload_of(call));
     responder.resolve("null");
@@ -75,7 +77,7 @@ bool EventPlugin::handle(std::string_view command, Invoke&& call) {
   if (command == "emit_to") {
     auto label = target_label(call);
     if (!label) return responder.reject_text(label.error()), true;
-    auto event = string_argument(call, "event");
+    auto event = args.string("event");
     if (!event) return responder.reject_text(event.error()), true;
     const std::string payload = payload_of(call);
     if (label->empty()) {

@@ -1,6 +1,6 @@
 #include "framework/plugins/event/event_plugin.hpp"
 
-#include "framework/bridge/recording_reply.hpp"
+#include "framework/testing/recording_reply.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ struct Fixture {
     delivered.push_back({std::string(webview), std::move(script)});
   }};
 
-  std::shared_ptr<RecordingReply> call(std::string_view command, std::string_view args) {
-    auto reply = std::make_shared<RecordingReply>();
-    EXPECT_TRUE(plugin.handle(command, make_call("plugin:event|" + std::string(command), args, reply)));
+  std::shared_ptr<testing::RecordingReply> call(std::string_view command, std::string_view args) {
+    auto [invoke, reply] = testing::make_call("plugin:event|" + std::string(command), args);
+    EXPECT_TRUE(plugin.handle(command, std::move(invoke)));
     return reply;
   }
 };
@@ -83,8 +83,7 @@ TEST(EventPlugin, BadArgumentsAreRefusedWithTheirText) {
   EXPECT_EQ(reply->json,
             "\"invalid args `handler` for command `plugin:event|listen`: command plugin:event|listen missing "
             "required key handler\"");
-  auto unknown = std::make_shared<RecordingReply>();
-  EXPECT_FALSE(f.plugin.handle("nothing", make_call("plugin:event|nothing", "{}", unknown)));
+  EXPECT_FALSE(f.plugin.handle("nothing", testing::make_call("plugin:event|nothing").first));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "framework/plugins/haptics/haptics_plugin.hpp"
 
-#include "framework/plugins/store/fake_app.hpp"
+#include "framework/testing/recording_reply.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,9 @@ TEST(HapticsPlugin, AnswersNullForGoodArgumentsAndATextForBadOnes) {
       {"impact_feedback", R"({"style": "huge"})",
        "error: \"invalid args `style` for command `impact_feedback`: unknown variant `huge`, expected one of "
        "`light`, `medium`, `heavy`, `soft`, `rigid`\""},
-      {"impact_feedback", "{}", "error: \"command impact_feedback missing required key style\""},
+      {"impact_feedback", "{}",
+       "error: \"invalid args `style` for command `impact_feedback`: command impact_feedback missing required key "
+       "style\""},
       {"notification_feedback", R"({"type": "Success"})",
        "error: \"invalid args `type` for command `notification_feedback`: unknown variant `Success`, expected one "
        "of `success`, `warning`, `error`\""},
@@ -31,7 +33,8 @@ TEST(HapticsPlugin, AnswersNullForGoodArgumentsAndATextForBadOnes) {
        "error: \"invalid args `duration` for command `vibrate`: invalid type: integer `-5`, expected u32\""},
       {"vibrate", R"({"duration": 1.5})",
        "error: \"invalid args `duration` for command `vibrate`: invalid type: floating point `1.5`, expected u32\""},
-      {"vibrate", "{}", "error: \"command vibrate missing required key duration\""},
+      {"vibrate", "{}",
+       "error: \"invalid args `duration` for command `vibrate`: command vibrate missing required key duration\""},
   };
   HapticsPlugin plugin;
   for (const auto& c : cases) {

@@ -1,29 +1,17 @@
 #include "framework/plugins/oauth/connection.hpp"
 
 #include "framework/log/log.hpp"
+#include "framework/testing/log_capture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <mutex>
 #include <vector>
 
 namespace fw::plugins::oauth {
 namespace {
 
 constexpr std::string_view kPage = "\n<html><head><title>T</title></head><body><head></body></html>";
-
-class CapturingSink : public fw::log::Sink {
- public:
-  void write(const fw::log::Record& r) override {
-    std::lock_guard lock(mutex_);
-    lines.push_back(std::string(r.target) + "|" + std::string(r.message));
-  }
-  std::vector<std::string> lines;
-
- private:
-  std::mutex mutex_;
-};
 
 // The request as the listener sees it: the bytes read into a cleared buffer.
 ConnectionOutcome handle(std::string_view bytes, std::uint16_t port = 8000) {
@@ -40,9 +28,7 @@ std::string expected_reply(std::string_view host, std::uint16_t port) {
 
 class HandleRequest : public ::testing::Test {
  protected:
-  void SetUp() override { fw::log::install(sink); }
-  void TearDown() override { fw::log::install(nullptr); }
-  std::shared_ptr<CapturingSink> sink = std::make_shared<CapturingSink>();
+  fw::testing::LogCapture log;
 };
 
 TEST_F(HandleRequest, ScriptIs94BytesForAFourDigitPort) {
@@ -72,7 +58,7 @@ TEST_F(HandleRequest, PlainRequestsGetThePageWithTheScriptAfterEveryHead) {
     EXPECT_EQ(outcome.kind, ConnectionOutcome::Kind::Nothing);
     EXPECT_EQ(outcome.reply, expected_reply(c.host, 8000));
   }
-  EXPECT_TRUE(sink->lines.empty());
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(HandleRequest, ContentLengthIsThePageLengthPlus94PerHead) {
@@ -85,9 +71,9 @@ TEST_F(HandleRequest, CallbackWithoutFullUrlIsLoggedAndAnswered) {
   const ConnectionOutcome outcome = handle("GET /cb HTTP/1.1\r\nHost: localhost:8000\r\n\r\n");
   EXPECT_EQ(outcome.kind, ConnectionOutcome::Kind::Nothing);
   EXPECT_EQ(outcome.reply, expected_reply("localhost", 8000));
-  EXPECT_EQ(sink->lines, (std::vector<std::string>{
-                             "fw::plugins::oauth|Client fetched callback path but the request didn't contain the "
-                             "expected header."}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                             "ERROR [fw::plugins::oauth] Client fetched callback path but the request didn't contain "
+                             "the expected header."}));
 }
 
 TEST_F(HandleRequest, ReportsAndStops) {
@@ -135,7 +121,7 @@ TEST_F(HandleRequest, DropsWhatIsNotARequestHead) {
     EXPECT_EQ(outcome.kind, ConnectionOutcome::Kind::Nothing);
     EXPECT_EQ(outcome.reply, "");
   }
-  EXPECT_TRUE(sink->lines.empty());
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(HandleRequest, AHeadCutShortByTheBufferIsUsedAsFarAsRead) {
@@ -151,7 +137,7 @@ TEST_F(HandleRequest, AHeadCutShortByTheBufferIsUsedAsFarAsRead) {
 
   std::string long_host = "GET /cb HTTP/1.1\r\nHost: localhost\r\nX-Pad: " + std::string(kReadBufferSize, 'a');
   EXPECT_EQ(handle(long_host).reply, expected_reply("localhost", 8000));
-  EXPECT_EQ(sink->lines.size(), 1u);  // the "/cb" line of the last one
+  EXPECT_EQ(log.lines().size(), 1u);  // the "/cb" line of the last one
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Runs the opener's link-click script against a small stand-in for the page's document and checks which
+// Runs the opener's link-click script against a small fake of the page's document and checks which
 // clicks it sends to "plugin:opener|open_url". Usage: node link_click_test.mjs link_click.js
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';

@@ -1,7 +1,8 @@
 #include "framework/plugins/opener/opener_plugin.hpp"
 
-#include "framework/plugins/opener/url_scope.hpp"
-#include "framework/plugins/store/fake_app.hpp"
+#include "framework/testing/fake_app.hpp"
+#include "framework/testing/recording_reply.hpp"
+#include "framework/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ class OpenerPluginTest : public ::testing::Test {
   OpenerPluginTest() { EXPECT_TRUE(plugin_.init(AppHandle(fake_)).ok()); }
 
   std::string call(std::string command, std::string_view args, std::vector<std::string> scope = kDefaultScope) {
-    auto [invoke, answer] = testing::make_call("plugin:opener|" + command, args, std::move(scope));
+    auto [invoke, answer] = testing::make_call("plugin:opener|" + command, args);
+    invoke.scope_urls = std::move(scope);
     EXPECT_TRUE(plugin_.handle(command, std::move(invoke)));
     std::lock_guard lock(answer->mutex);
     EXPECT_TRUE(answer->answered);
@@ -29,20 +31,6 @@ class OpenerPluginTest : public ::testing::Test {
   std::shared_ptr<testing::FakeApp> fake_ = std::make_shared<testing::FakeApp>();
   OpenerPlugin plugin_{true};
 };
-
-TEST(UrlScope, StarStandsForAnyRun) {
-  struct Case {
-    std::string_view pattern, text;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"*", "", true},          {"https://*", "https://", true}, {"https://*", "https:/x", false},
-      {"a*c", "abbbc", true},   {"a*c", "ac", true},             {"a*c", "acb", false},
-      {"a*b*c", "axbxbc", true}, {"a*b*c", "axcxb", false},       {"tel:*", "TEL:1", false},
-      {"mailto:*", "xmailto:a", false}, {"ab", "ab", true},       {"ab", "abc", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(glob_matches(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
-}
 
 TEST_F(OpenerPluginTest, OpensOnlyAddressesOfTheScope) {
   struct Case {
@@ -80,7 +68,8 @@ TEST_F(OpenerPluginTest, RefusesWhenNoScopeIsGivenOrAProgramIsNamed) {
   EXPECT_EQ(call("open_url", R"({"url": "https://example.com", "with": "firefox"})"),
             "error: \"Opening an address with a named program is not supported\"");
   EXPECT_EQ(call("open_url", R"({"url": "https://example.com", "with": null})"), "null");
-  EXPECT_EQ(call("open_url", "{}"), "error: \"command open_url missing required key url\"");
+  EXPECT_EQ(call("open_url", "{}"),
+            "error: \"invalid args `url` for command `open_url`: command open_url missing required key url\"");
   EXPECT_EQ(fake_->opened(), std::vector<std::string>{"https://example.com"});
 }
 
@@ -105,7 +94,9 @@ TEST_F(OpenerPluginTest, RevealOpensTheFolderOfAnExistingItem) {
   const std::string missing = (tmp.path() / "gone.txt").string();
   EXPECT_EQ(call("reveal_item_in_dir", R"({"path": ")" + missing + "\"}"),
             "error: \"cannot reveal " + missing + ": No such file or directory\"");
-  EXPECT_EQ(call("reveal_item_in_dir", "{}"), "error: \"command reveal_item_in_dir missing required key path\"");
+  EXPECT_EQ(call("reveal_item_in_dir", "{}"),
+            "error: \"invalid args `path` for command `reveal_item_in_dir`: command reveal_item_in_dir missing "
+            "required key path\"");
   EXPECT_EQ(fake_->opened().size(), 2u);
 }
 

@@ -1,7 +1,7 @@
 #include "framework/plugins/os/os_plugin.hpp"
 
 #include "framework/plugins/os/os_facts.hpp"
-#include "framework/plugins/store/fake_app.hpp"
+#include "framework/testing/recording_reply.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>

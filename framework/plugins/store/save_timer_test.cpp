@@ -1,8 +1,8 @@
 #include "framework/plugins/store/save_timer.hpp"
 
 #include "framework/plugins/store/atomic_file.hpp"
-#include "framework/plugins/store/fake_app.hpp"
 #include "framework/plugins/store/store.hpp"
+#include "framework/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

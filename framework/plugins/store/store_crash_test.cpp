@@ -4,9 +4,9 @@
 // Usage: store_crash_test [kills]
 
 #include "framework/plugins/store/atomic_file.hpp"
-#include "framework/plugins/store/fake_app.hpp"
 #include "framework/plugins/store/store.hpp"
 #include "framework/plugins/store/store_format.hpp"
+#include "framework/testing/temp_dir.hpp"
 
 #include <signal.h>
 #include <sys/wait.h>

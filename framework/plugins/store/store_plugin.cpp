@@ -204,7 +204,7 @@ void StorePlugin::run_on_store(std::string_view command, Invoke&& call) {
   if (command == "has") return responder.resolve(store->has(*key) ? "true" : "false");
   if (command == "delete") return responder.resolve(store->remove(*key, *rid) ? "true" : "false");
   // set
-  auto value = args.any("value");
+  auto value = args.value("value");
   if (!value) return responder.reject_text(value.error());
   store->set(*key, **value, *rid);
   responder.resolve("null");

@@ -1,7 +1,9 @@
 #include "framework/plugins/store/store_plugin.hpp"
 
 #include "framework/plugins/store/atomic_file.hpp"
-#include "framework/plugins/store/fake_app.hpp"
+#include "framework/testing/fake_app.hpp"
+#include "framework/testing/recording_reply.hpp"
+#include "framework/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -146,14 +148,18 @@ TEST_F(StorePluginTest, PageCommandErrors) {
   };
   const Case cases[] = {
       {"get", R"({"rid": 99, "key": "k"})", R"(error: "resource id 99 is invalid")"},
-      {"get", R"({"key": "k"})", R"(error: "command get missing required key rid")"},
-      {"get", R"({"rid": 1})", R"(error: "command get missing required key key")"},
-      {"set", R"({"rid": 1, "key": "k"})", R"(error: "command set missing required key value")"},
+      {"get", R"({"key": "k"})",
+       R"(error: "invalid args `rid` for command `get`: command get missing required key rid")"},
+      {"get", R"({"rid": 1})",
+       R"(error: "invalid args `key` for command `get`: command get missing required key key")"},
+      {"set", R"({"rid": 1, "key": "k"})",
+       R"(error: "invalid args `value` for command `set`: command set missing required key value")"},
       {"get", R"({"rid": "1", "key": "k"})",
        R"(error: "invalid args `rid` for command `get`: invalid type: string \"1\", expected u32")"},
       {"has", R"({"rid": 1, "key": 5})",
        R"(error: "invalid args `key` for command `has`: invalid type: integer `5`, expected a string")"},
-      {"load", "{}", R"(error: "command load missing required key path")"},
+      {"load", "{}",
+       R"(error: "invalid args `path` for command `load`: command load missing required key path")"},
       {"load", R"({"path": "/etc/passwd"})", R"(error: "store path not allowed: /etc/passwd")"},
       {"load", R"({"path": "../../.bashrc"})", R"(error: "store path not allowed: ../../.bashrc")"},
       {"load", R"({"path": ""})", R"(error: "store path not allowed: ")"},

@@ -1,9 +1,12 @@
 #include "nimbrel-networking-account/src/oauth/consent_url.hpp"
 
+#include "framework/text/percent_encoding.hpp"
 #include "nimbrel-networking-account/src/oauth/random_text.hpp"
 
 namespace nimbrel_networking_account::oauth {
 namespace {
+
+using fw::text::percent_encode;
 
 std::string google_url(const Google& google) {
   std::string url = google.authorization_endpoint;
@@ -30,25 +33,6 @@ std::string apple_url(const Apple& apple) {
 std::string build_consent_url(OauthProvider provider) {
   if (auto* google = std::get_if<Google>(&provider)) return google_url(*google);
   return apple_url(std::get<Apple>(provider));
-}
-
-std::string percent_encode(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(value.size());
-  for (char c : value) {
-    auto byte = static_cast<unsigned char>(c);
-    bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                      byte == '-' || byte == '.' || byte == '_' || byte == '~';
-    if (unreserved) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
 }
 
 }  // namespace nimbrel_networking_account::oauth

@@ -35,7 +35,4 @@ using OauthProvider = std::variant<Google, Apple>;
 // The consent URL. Cannot fail.
 std::string build_consent_url(OauthProvider provider);
 
-// Every byte outside the unreserved set (letters, digits, "-", ".", "_", "~") as %XX (upper-case hex).
-std::string percent_encode(std::string_view value);
-
 }  // namespace nimbrel_networking_account::oauth

@@ -1,7 +1,7 @@
 #include "nimbrel-networking-account/src/oauth/get_token.hpp"
 
 #include "framework/log/log.hpp"
-#include "nimbrel-model/src/json_describe.hpp"
+#include "framework/text/debug_quoted.hpp"
 #include "nimbrel-model/src/redact.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
@@ -47,7 +47,7 @@ std::string token_request_body(const ClientCredentials& client, const std::optio
 void get_token(const nimbrel_network::Network& network, std::string token_endpoint, ClientCredentials client,
                nimbrel_model::OauthRedirect redirect, nimbrel_network::Completion<nimbrel_model::TokenResponse> done) {
   fw::log::debug(kGetTokenTarget, "Exchange code with token: {}",
-                 redirect.code ? "Some(" + nimbrel_model::debug_quoted(nimbrel_model::redact_secret(*redirect.code)) + ")"
+                 redirect.code ? "Some(" + fw::text::debug_quoted(nimbrel_model::redact_secret(*redirect.code)) + ")"
                                : std::string("None"));
   std::string redirect_uri(kFallbackRedirectUri);
   std::optional<std::string> code_verifier;

@@ -1,20 +1,11 @@
-#include "framework/assets/path_decode.hpp"
+#include "framework/text/utf8.hpp"
 
 #include <gtest/gtest.h>
 
-namespace fw::assets {
+namespace fw::text {
 namespace {
 
-TEST(PathDecode, PercentDecodesValidEscapesOnly) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"/index%2Ehtml", "/index.html"}, {"%2e%2E", ".."},   {"%41%62", "Ab"}, {"100%", "100%"},
-      {"%4", "%4"},                     {"%zz1", "%zz1"},   {"%%41", "%A"},   {"a%20b", "a b"},
-      {"%E2%82%AC", "\xE2\x82\xAC"},    {"%FF", "\xFF"},    {"%00", std::string_view("\0", 1)},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(percent_decode(in), out) << in;
-}
-
-TEST(PathDecode, ReplacesInvalidUtf8WithTheReplacementCharacter) {
+TEST(Utf8, ReplacesEachMaximalIllFormedSubsequence) {
   const std::string r = "\xEF\xBF\xBD";
   const std::pair<std::string, std::string> cases[] = {
       {"plain/path", "plain/path"},
@@ -28,8 +19,11 @@ TEST(PathDecode, ReplacesInvalidUtf8WithTheReplacementCharacter) {
       {"\xF0\x9F\x98", r},
       {"\x80\x80", r + r},                 // continuation bytes alone
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(utf8_lossy(in), out);
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(utf8_lossy(in), out);
+    EXPECT_EQ(is_valid_utf8(in), in == out) << in;
+  }
 }
 
 }  // namespace
-}  // namespace fw::assets
+}  // namespace fw::text

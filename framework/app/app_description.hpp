@@ -12,11 +12,11 @@
 
 namespace fw {
 
-struct AppSpec {
+struct AppDescription {
   std::string product_name;
   std::string version;
   std::string identifier;
-  backend::WindowSpec window;  // the window "main", its default icon included
+  backend::WindowOptions window;  // the window "main", its default icon included
   // The page's assets: the body and content type answering a request path (as the web view sends it).
   std::function<backend::Asset(std::string_view path)> serve_asset;
   // Whether a grant admits a plug-in command from this window and web view; `local` = our own page.

@@ -1,0 +1,16 @@
+#pragma once
+// The whole content of a file, for tests that check what was written ("" when it cannot be read).
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fw::testing {
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace fw::testing

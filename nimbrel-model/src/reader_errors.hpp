@@ -1,0 +1,28 @@
+#pragma once
+// The pieces of the record readers' error texts that are the model's own (the value found is described by
+// framework/json/value_description), and the reading of an i32.
+
+#include "framework/core/result.hpp"
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nimbrel_model {
+
+// "invalid length <n>, expected <expected>"
+std::string invalid_length(std::size_t n, std::string_view expected);
+// "missing field `<name>`", "duplicate field `<name>`"
+std::string missing_field(std::string_view name);
+std::string duplicate_field(std::string_view name);
+
+// rapidjson decodes a "\uDC00"-style escape that is not part of a surrogate pair into bytes that are no
+// UTF-8; a string that holds one is refused with this text.
+inline constexpr std::string_view kLoneSurrogate = "lone surrogate in hex escape";
+
+// A JSON integer within the signed 32-bit range.
+fw::Result<std::int32_t, std::string> read_i32(const rapidjson::Value& value);
+
+}  // namespace nimbrel_model
