@@ -82,13 +82,25 @@ ConnectionOutcome serve(int connection, std::uint16_t port, const std::string& p
   return outcome;
 }
 
-void run(Socket listener, std::uint16_t port, std::string page, RedirectHandler handler) {
+// Bounds the wait for a request on, and for the reply to leave, one connection.
+void limit_waits(int connection, std::chrono::milliseconds timeout) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+  timeval limit{};
+  limit.tv_sec = static_cast<time_t>(seconds.count());
+  limit.tv_usec = static_cast<suseconds_t>(std::chrono::microseconds(timeout - seconds).count());
+  ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+void run(Socket listener, std::uint16_t port, std::string page, std::chrono::milliseconds connection_timeout,
+         RedirectHandler handler) {
   while (true) {
     Socket connection(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
     if (connection.fd() < 0) {
       fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
       continue;
     }
+    limit_waits(connection.fd(), connection_timeout);
     ConnectionOutcome outcome = serve(connection.fd(), port, page);
     connection.reset();
     if (outcome.kind == ConnectionOutcome::Kind::Stop) return;
@@ -125,7 +137,8 @@ Result<std::uint16_t, std::string> start(ListenerConfig config, RedirectHandler 
   const std::uint16_t port = ntohs(address.sin_port);
 
   try {
-    std::thread(run, std::move(listener), port, std::move(config.page), std::move(handler)).detach();
+    std::thread(run, std::move(listener), port, std::move(config.page), config.connection_timeout, std::move(handler))
+      .detach();
   } catch (const std::system_error& e) {
     return fw::err(std::string(e.what()));
   }

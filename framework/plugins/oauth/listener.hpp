@@ -4,6 +4,7 @@
 
 #include "framework/core/result.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +24,10 @@ using RedirectHandler = std::function<Verdict(const std::string& url, std::uint1
 struct ListenerConfig {
   std::vector<std::uint16_t> ports;  // tried in order
   std::string page;                  // served for every plain request; the script goes after each "<head>"
+  // How long one connection may keep the listener waiting for its request (or for reading the reply):
+  // connections are served one at a time, so a client that connects and sends nothing must not hold up
+  // the browser's redirect behind it.
+  std::chrono::milliseconds connection_timeout{5000};
 };
 
 // Binds, starts the listener thread and returns the bound port. When no port can be bound, fails with the

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
 #include <mutex>
 #include <vector>
 
@@ -94,6 +101,22 @@ TEST_F(Listener, AnswersPlainRequestsAndKeepsListening) {
               "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPage.size() + 94) + "\r\n\r\n" + body);
   }
   EXPECT_TRUE(recorder.seen().empty());
+}
+
+TEST_F(Listener, AClientThatSendsNothingDoesNotHoldUpTheNextOne) {
+  auto started = start({kPorts, std::string(kPage), std::chrono::milliseconds(200)}, recorder.handler());
+  ASSERT_TRUE(started.ok()) << started.error();
+  // A connection that stays open and silent, like a browser's speculative pre-connection.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(*started);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  const std::string reply = send_and_read(*started, "GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n");
+  EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 OK\r\n")) << reply;
+  ::close(silent);
 }
 
 TEST_F(Listener, DropsWhatIsNotARequestAndKeepsListening) {
