@@ -1,6 +1,9 @@
 #include "framework/backend/gtk/gtk_backend.hpp"
 
 #include <gio/gio.h>
+#include <glib-unix.h>
+
+#include <csignal>
 
 #include <utility>
 
@@ -163,6 +166,17 @@ void GtkBackend::window_closed() {
 }
 
 int GtkBackend::run() {
+  // The end of the desktop session (SIGTERM), an interrupt (SIGINT) or a closed terminal (SIGHUP) ends the
+  // loop the way closing the window does, so the application exits normally and saves what it holds.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    g_unix_signal_add(
+        signal,
+        +[](gpointer self) -> gboolean {
+          static_cast<GtkBackend*>(self)->quit(0);
+          return G_SOURCE_CONTINUE;
+        },
+        this);
+  }
   if (!quitting_) g_main_loop_run(loop_);
   return status_;
 }
