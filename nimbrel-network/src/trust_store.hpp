@@ -8,6 +8,9 @@
 // the same server to resume: a resumed connection skips the certificate exchange and its verification,
 // most of a handshake's processor time. It is still a connection of its own, opened and closed by its
 // transfer. As a resumed connection is not verified again, sessions never pass from one store to another.
+// libcurl keeps the newest session per server and OpenSSL lets a TLS 1.3 ticket serve one handshake only
+// (every connection leaves a new one), so in a burst of connections some find no fresh ticket yet and
+// do a full handshake.
 
 #include "framework/core/result.hpp"
 
