@@ -11,8 +11,14 @@ jobs=$(nproc)
 if [[ -f web/package.json && ! -d web/node_modules ]]; then
   (cd web && npm ci --no-audit --no-fund --loglevel=error)
 fi
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON -DQUORVANE_AUTOMATION=ON >/dev/null
-cmake --build build-bench -j "$jobs" --target quorvane bare_window bench_signin_get_profile >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+echo "building (Release, build-bench/)..." >&2
+if ! { cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON -DQUORVANE_AUTOMATION=ON &&
+  cmake --build build-bench -j "$jobs" --target quorvane bare_window bench_signin_get_profile; } >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  exit 1
+fi
 
 # The bare window shows the page build that the app embeds.
 dist=$(sed -n 's/^QUORVANE_DIST_DIR:[A-Z]*=//p' build-bench/CMakeCache.txt)
