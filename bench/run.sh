@@ -13,8 +13,12 @@ if [[ -f web/package.json && ! -d web/node_modules ]]; then
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+# A new build-bench/ leaves the tests out; an existing one keeps its own choice.
+tests=()
+[[ -f build-bench/CMakeCache.txt ]] || tests=(-DQUORVANE_TESTS=OFF)
 echo "building (Release, build-bench/)..." >&2
-if ! { cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON -DQUORVANE_AUTOMATION=ON &&
+if ! { cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON -DQUORVANE_AUTOMATION=ON \
+  "${tests[@]}" &&
   cmake --build build-bench -j "$jobs" --target quorvane bare_window bench_signin_get_profile; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   exit 1
