@@ -1,23 +1,44 @@
 #!/usr/bin/env bash
-# Builds the benchmark build and prints the start-up, memory and round-trip figures. Not part of CI.
-# The app is the test build (it honours QUORVANE_BENCH_PROBE); the baseline is bench/bare_window.
+# Builds what the benchmarks need (Release, in build-bench/) and prints one table of figures and ratios:
+# start-up and memory of the app against a bare WebKitGTK window showing the same page, bridge round trips,
+# and the sign-in benchmark. Not part of CI. Usage: bash bench/run.sh [runs of each window program, default 5]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_AUTOMATION=ON -DQUORVANE_TESTS=OFF \
-  -DQUORVANE_BENCH=ON >/dev/null
-cmake --build build-bench -j 4 >/dev/null
+jobs=$(nproc)
+((jobs > 4)) && jobs=4  # the machine is shared with other builds
 
-# The same page for both programs: the built page when there is one, else the placeholder page of this build.
-dist=web/dist
-if [[ ! -f $dist/index.html ]]; then
-  dist=$(mktemp -d)
-  trap 'rm -rf "$dist"' EXIT
-  python3 - "$dist" <<'PY'
-import re, sys
-text = open("framework/app/stand_in_context.hpp").read()
-page = re.search(r'kPage = R"html\((.*?)\)html"', text, re.S)
-open(sys.argv[1] + "/index.html", "w").write(page.group(1) if page else "<!doctype html><p>Quorvane</p>")
-PY
+if [[ -f web/package.json && ! -d web/node_modules ]]; then
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
 fi
-xvfb-run -a python3 bench/startup.py build-bench/src/quorvane build-bench/bench/bare_window "$dist" "$runs"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# A new build-bench/ leaves the tests out; an existing one keeps its own choice.
+tests=()
+[[ -f build-bench/CMakeCache.txt ]] || tests=(-DQUORVANE_TESTS=OFF)
+echo "building (Release, build-bench/)..." >&2
+if ! { cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON -DQUORVANE_AUTOMATION=ON \
+  "${tests[@]}" &&
+  cmake --build build-bench -j "$jobs" --target quorvane bare_window bench_signin_get_profile; } >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  exit 1
+fi
+
+# The bare window shows the page build that the app embeds.
+dist=$(sed -n 's/^QUORVANE_DIST_DIR:[A-Z]*=//p' build-bench/CMakeCache.txt)
+if [[ -z $dist ]]; then
+  dist=dist
+  [[ -f web/package.json ]] || dist=framework/assets/placeholder
+fi
+[[ -f $dist/index.html ]] || { echo "no page build in $dist" >&2; exit 1; }
+
+out=build-bench/bench-results
+mkdir -p "$out"
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "start-up, memory and bridge: $runs runs of each program..." >&2
+xvfb-run -a python3 bench/startup.py build-bench/src/quorvane build-bench/bench/bare_window "$dist" "$runs" \
+  --json "$out/window.json" >/dev/null
+echo "sign-in..." >&2
+build-bench/nimbrel-networking-account/bench_signin_get_profile --json "$out/signin.json" >/dev/null
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+python3 bench/table.py "$out/window.json" "$out/signin.json" "$load_before" "$load_after"

@@ -1,6 +1,9 @@
 // 100 profile requests started at once against a fake provider that answers after 200 ms, next to one
-// request alone. Each request probes first and opens its own two TLS connections, as in the program; all of
-// them share the one network thread. Prints both times and their ratio (the aim is at most 1.3).
+// request alone. Each request probes first and opens its own two TLS connections, as in the program (later
+// connections resume the TLS session of earlier ones); all of them share the few network threads. Prints
+// both times and their ratio (the aim is at most 1.3), and where the processor time went: the network
+// threads (the client) and the rest of this process (mostly the fake provider, which serves every
+// connection on a thread of its own). Usage: bench_signin_get_profile [--json FILE]
 
 #include "nimbrel-networking-account/src/oauth/get_profile.hpp"
 #include "nimbrel-network/test_support/loopback_provider.hpp"
@@ -9,9 +12,12 @@
 #include <fmt/format.h>
 
 #include <dirent.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -27,7 +33,7 @@ using nimbrel_network::testing::FakeReply;
 using nimbrel_network::testing::LoopbackProvider;
 
 constexpr int kConcurrent = 100;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 // Starts `count` profile requests at once; returns the time until the last has answered, in milliseconds.
 double run(const LoopbackProvider& provider, int count) {
@@ -48,6 +54,13 @@ double run(const LoopbackProvider& provider, int count) {
   double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   if (failures.load() > 0) fmt::print("  ({} of {} calls failed)\n", failures.load(), count);
   return elapsed;
+}
+
+// Processor time used so far by the whole process, in milliseconds.
+double process_cpu_ms() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return used.tv_sec * 1e3 + used.tv_nsec / 1e6;
 }
 
 // Processor time used so far by the network threads, in milliseconds (from /proc).
@@ -78,7 +91,8 @@ double median(std::vector<double> values) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const char* json_path = argc == 3 && std::strcmp(argv[1], "--json") == 0 ? argv[2] : nullptr;
   nimbrel_network::global_init();
   LoopbackProvider provider;
   FakeReply reply = FakeReply::json(
@@ -87,21 +101,37 @@ int main() {
   reply.delay = std::chrono::milliseconds(200);
   provider.set_reply(reply);
 
-  run(provider, 1);  // warm-up: starts the network thread
+  run(provider, 1);  // warm-up: starts the network threads and leaves TLS sessions to resume
   std::vector<double> single, concurrent;
-  double cpu_before = network_threads_cpu_ms();
+  double network_before = network_threads_cpu_ms();
+  double process_before = process_cpu_ms();
   for (int round = 0; round < kRounds; ++round) {
     single.push_back(run(provider, 1));
     concurrent.push_back(run(provider, kConcurrent));
   }
-  double cpu_per_call = (network_threads_cpu_ms() - cpu_before) / (kRounds * (kConcurrent + 1));
+  const int calls = kRounds * (kConcurrent + 1);
+  double client_cpu_per_call = (network_threads_cpu_ms() - network_before) / calls;
+  double rest_cpu_per_call = (process_cpu_ms() - process_before) / calls - client_cpu_per_call;
   double one = median(single);
   double many = median(concurrent);
   fmt::print("get_profile against a provider answering after 200 ms (median of {} rounds)\n", kRounds);
   fmt::print("  one call:              {:8.1f} ms\n", one);
   fmt::print("  {} concurrent calls:   {:8.1f} ms\n", kConcurrent, many);
   fmt::print("  ratio:                 {:8.2f} (aim: <= 1.30)\n", many / one);
-  fmt::print("  network threads' processor time per call (probe + request, two TLS handshakes): {:.2f} ms\n",
-             cpu_per_call);
+  fmt::print("  processor time per call (probe + request): network threads {:.2f} ms, fake provider and the "
+             "rest {:.2f} ms\n",
+             client_cpu_per_call, rest_cpu_per_call);
+  if (json_path) {
+    std::FILE* out = std::fopen(json_path, "w");
+    if (!out) {
+      fmt::print(stderr, "cannot write {}\n", json_path);
+      return 1;
+    }
+    fmt::print(out,
+               "{{\"rounds\": {}, \"concurrent\": {}, \"one_call_ms\": {:.3f}, \"concurrent_calls_ms\": {:.3f}, "
+               "\"ratio\": {:.4f}, \"client_cpu_per_call_ms\": {:.4f}, \"rest_cpu_per_call_ms\": {:.4f}}}\n",
+               kRounds, kConcurrent, one, many, many / one, client_cpu_per_call, rest_cpu_per_call);
+    std::fclose(out);
+  }
   return 0;
 }

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
+#include <filesystem>
 #include <variant>
 
 namespace nimbrel_network {
@@ -229,19 +232,36 @@ TEST_F(NetworkTest, ProbeWithoutReplyMakesTheCallOffline) {
   EXPECT_TRUE(provider_.requests().empty());
 }
 
-// Connections that trusted the test authority before must not make a later one, whose settings trust only
-// the system's authorities, trust it too.
+// Connections that trusted the test authority before (and left TLS sessions to resume) must not make a later
+// one whose settings name other authorities trust it too: neither one with the system's authorities only
+// nor one whose extra file holds another authority.
 TEST_F(NetworkTest, EachConnectionTrustsOnlyWhatItsSettingsName) {
-  for (int i = 0; i < 8; ++i) ASSERT_TRUE(probe(settings()));
-  NetworkSettings system_only = settings();
-  system_only.extra_ca_file.clear();
-  for (int i = 0; i < 8; ++i) {
-    CapturedLog log;
-    EXPECT_FALSE(probe(system_only));
-    EXPECT_TRUE(lines_are(log.lines(), {kChecking, network_line("ERROR", "Internet connection check failed: SSL "
-                                                                         "certificate problem*")}));
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-other-ca-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path other_directory = pattern;
+  const auto other_authority = testing::make_test_certificates(other_directory);
+  struct Row {
+    const char* name;
+    std::string extra_ca_file;
+  };
+  const std::vector<Row> rows = {
+      {"system's authorities only", ""},
+      {"another authority's file", other_authority.ca_file.string()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(probe(settings()));
+    NetworkSettings other = settings();
+    other.extra_ca_file = row.extra_ca_file;
+    for (int i = 0; i < 8; ++i) {
+      CapturedLog log;
+      EXPECT_FALSE(probe(other));
+      EXPECT_TRUE(lines_are(log.lines(), {kChecking, network_line("ERROR", "Internet connection check failed: "
+                                                                           "SSL certificate problem*")}));
+    }
+    EXPECT_TRUE(probe(settings()));
   }
-  EXPECT_TRUE(probe(settings()));
+  std::filesystem::remove_all(other_directory);
 }
 
 TEST_F(NetworkTest, HeaderValueWithALineBreakIsNeverSent) {

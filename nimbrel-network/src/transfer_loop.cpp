@@ -58,7 +58,8 @@ std::string prepare(Transfer& transfer) {
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.error_buffer);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-  // Every transfer opens its own connection and closes it at the end: nothing outlives a call.
+  // Every transfer opens its own connection and closes it at the end: no connection outlives a call. Only
+  // the TLS session may be resumed by a later connection to the same server (see below).
   curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.options.connect_timeout.count()));
@@ -75,6 +76,9 @@ std::string prepare(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, install_trust_store);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, const_cast<TrustStore*>(transfer.options.trust.get()));
+    // TLS sessions are resumed only among transfers that trust the same authorities: a session verified
+    // against one store must never stand in for the verification against another.
+    if (CURLSH* sessions = transfer.options.trust->sessions()) curl_easy_setopt(easy, CURLOPT_SHARE, sessions);
   }
   if (request.method == "GET") {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);

@@ -1,5 +1,6 @@
 #include "nimbrel-network/src/trust_store.hpp"
 
+#include <curl/curl.h>
 #include <fmt/format.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -35,6 +36,35 @@ fw::Result<void, std::string> fill(X509_STORE* store, const std::string& extra_p
 
 }  // namespace
 
+// A share handle holding TLS sessions, with the locks libcurl asks for by kind of data: transfers on
+// several network threads use it at once.
+struct TrustStore::SessionShare {
+  CURLSH* share = nullptr;
+  std::mutex locks[CURL_LOCK_DATA_LAST];
+
+  SessionShare() {
+    share = curl_share_init();
+    if (!share) return;
+    if (curl_share_setopt(share, CURLSHOPT_USERDATA, this) != CURLSHE_OK ||
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lock) != CURLSHE_OK ||
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock) != CURLSHE_OK ||
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK) {
+      curl_share_cleanup(share);
+      share = nullptr;
+    }
+  }
+  ~SessionShare() {
+    if (share) curl_share_cleanup(share);
+  }
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<SessionShare*>(user)->locks[data].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<SessionShare*>(user)->locks[data].unlock();
+  }
+};
+
 fw::Result<std::shared_ptr<const TrustStore>, std::string> TrustStore::with_extra_file(
     const std::string& extra_pem_file) {
   static std::mutex mutex;
@@ -47,12 +77,17 @@ fw::Result<std::shared_ptr<const TrustStore>, std::string> TrustStore::with_extr
     X509_STORE_free(store);
     return fw::err(filled.error());
   }
-  std::shared_ptr<const TrustStore> trust(new TrustStore(store));
+  std::shared_ptr<const TrustStore> trust(new TrustStore(store, std::make_unique<SessionShare>()));
   built->emplace(extra_pem_file, trust);
   return trust;
 }
 
+TrustStore::TrustStore(X509_STORE* store, std::unique_ptr<SessionShare> sessions)
+    : store_(store), sessions_(std::move(sessions)) {}
+
 TrustStore::~TrustStore() { X509_STORE_free(store_); }
+
+CURLSH* TrustStore::sessions() const { return sessions_->share; }
 
 void TrustStore::install_in(SSL_CTX* context) const { SSL_CTX_set1_cert_store(context, store_); }
 

@@ -3,6 +3,14 @@
 // file (tests trust an authority of their own this way; the shipped settings name none). Reading the
 // system's bundle costs tens of milliseconds, so each store is built once per process and shared,
 // unchanged, by every connection that asks for it.
+//
+// A store also keeps the TLS sessions of the connections verified against it, for later connections to
+// the same server to resume: a resumed connection skips the certificate exchange and its verification,
+// most of a handshake's processor time. It is still a connection of its own, opened and closed by its
+// transfer. As a resumed connection is not verified again, sessions never pass from one store to another.
+// libcurl keeps the newest session per server and OpenSSL lets a TLS 1.3 ticket serve one handshake only
+// (every connection leaves a new one), so in a burst of connections some find no fresh ticket yet and
+// do a full handshake.
 
 #include "framework/core/result.hpp"
 
@@ -11,6 +19,7 @@
 
 typedef struct x509_store_st X509_STORE;
 typedef struct ssl_ctx_st SSL_CTX;
+typedef void CURLSH;
 
 namespace nimbrel_network {
 
@@ -27,9 +36,16 @@ class TrustStore {
   // Makes the TLS context verify its peer against this store.
   void install_in(SSL_CTX* context) const;
 
+  // The session cache of the connections verified against this store (a libcurl share handle, safe to
+  // use from several threads at once); null if libcurl could not make one, and connections then do full
+  // handshakes. A transfer that uses it must end before the store does.
+  CURLSH* sessions() const;
+
  private:
-  explicit TrustStore(X509_STORE* store) : store_(store) {}
+  struct SessionShare;
+  TrustStore(X509_STORE* store, std::unique_ptr<SessionShare> sessions);
   X509_STORE* store_;
+  std::unique_ptr<SessionShare> sessions_;
 };
 
 }  // namespace nimbrel_network
