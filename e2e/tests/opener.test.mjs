@@ -1,30 +1,11 @@
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import path from 'node:path';
+import { existsSync, readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import { eventually, startApp } from '../harness.mjs';
-
-// The desktop's default browser of the test home is a recorder: a script that appends each address to a file.
-function installRecorder(dirs) {
-  const record = path.join(dirs.HOME, 'opened.txt');
-  const script = path.join(dirs.HOME, 'record-url.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
-  chmodSync(script, 0o755);
-  const applications = path.join(dirs.XDG_DATA_HOME, 'applications');
-  mkdirSync(applications, { recursive: true });
-  writeFileSync(path.join(applications, 'e2e-recorder.desktop'), [
-    '[Desktop Entry]', 'Type=Application', 'Name=E2E recorder', `Exec=${script} %u`, 'NoDisplay=true',
-    'MimeType=x-scheme-handler/http;x-scheme-handler/https;', '',
-  ].join('\n'));
-  const defaults = '[Default Applications]\nx-scheme-handler/http=e2e-recorder.desktop\n'
-    + 'x-scheme-handler/https=e2e-recorder.desktop\n';
-  writeFileSync(path.join(dirs.XDG_CONFIG_HOME, 'mimeapps.list'), defaults);
-  return record;
-}
+import { eventually, installUrlRecorder, startApp } from '../harness.mjs';
 
 let app;
 let record;
-before(async () => { app = await startApp({ prepareHome: (dirs) => { record = installRecorder(dirs); } }); });
+before(async () => { app = await startApp({ prepareHome: (dirs) => { record = installUrlRecorder(dirs); } }); });
 after(async () => { await app?.stop(); });
 
 test('a link with target _blank opens in the default browser, not in the window', async () => {
