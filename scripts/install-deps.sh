@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl
   libfmt-dev rapidjson-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang
+  clang libclang-rt-14-dev
   xvfb xauth webkit2gtk-driver
   chromium xdg-utils
   imagemagick fonts-noto-color-emoji
