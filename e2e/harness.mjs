@@ -177,6 +177,20 @@ export async function startApp({ prepareHome, home, keepHome = false, env: extra
   return app;
 }
 
+// Makes `command` (run with the address as its one argument) the desktop's default handler of http and https
+// addresses in a test home: a .desktop file in its data folder and its mimeapps.list. `mimeTypes` adds types.
+export function setDefaultBrowser(dirs, { id, name, command, mimeTypes = [] }) {
+  const applications = path.join(dirs.XDG_DATA_HOME, 'applications');
+  mkdirSync(applications, { recursive: true });
+  const handled = ['x-scheme-handler/http', 'x-scheme-handler/https', ...mimeTypes];
+  writeFileSync(path.join(applications, `${id}.desktop`), [
+    '[Desktop Entry]', 'Type=Application', `Name=${name}`, `Exec=${command} %u`, 'NoDisplay=true',
+    `MimeType=${handled.join(';')};`, '',
+  ].join('\n'));
+  writeFileSync(path.join(dirs.XDG_CONFIG_HOME, 'mimeapps.list'), '[Default Applications]\n'
+    + `x-scheme-handler/http=${id}.desktop\nx-scheme-handler/https=${id}.desktop\n`);
+}
+
 // Makes the desktop's default web browser of a test home a recorder: a script that appends each address it is
 // given to a file, one a line. Returns that file's path (it exists once the first address has come).
 export function installUrlRecorder(dirs) {
@@ -184,15 +198,7 @@ export function installUrlRecorder(dirs) {
   const script = path.join(dirs.HOME, 'record-url.sh');
   writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> ${shellWord(record)}\n`);
   chmodSync(script, 0o755);
-  const applications = path.join(dirs.XDG_DATA_HOME, 'applications');
-  mkdirSync(applications, { recursive: true });
-  writeFileSync(path.join(applications, 'e2e-recorder.desktop'), [
-    '[Desktop Entry]', 'Type=Application', 'Name=E2E recorder', `Exec=${script} %u`, 'NoDisplay=true',
-    'MimeType=x-scheme-handler/http;x-scheme-handler/https;', '',
-  ].join('\n'));
-  const defaults = '[Default Applications]\nx-scheme-handler/http=e2e-recorder.desktop\n'
-    + 'x-scheme-handler/https=e2e-recorder.desktop\n';
-  writeFileSync(path.join(dirs.XDG_CONFIG_HOME, 'mimeapps.list'), defaults);
+  setDefaultBrowser(dirs, { id: 'e2e-recorder', name: 'E2E recorder', command: script });
   return record;
 }
 

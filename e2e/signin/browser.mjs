@@ -3,6 +3,7 @@
 import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { setDefaultBrowser } from '../harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const launcher = path.join(here, 'launch-browser.mjs');
@@ -40,14 +41,7 @@ export function installBrowser(dirs, { spkiHash }) {
   const script = path.join(root, 'open-url.sh');
   writeFileSync(script, `#!/bin/sh\nexec '${process.execPath}' '${launcher}' '${root}' "$1"\n`);
   chmodSync(script, 0o755);
-  const applications = path.join(dirs.XDG_DATA_HOME, 'applications');
-  mkdirSync(applications, { recursive: true });
-  writeFileSync(path.join(applications, 'e2e-chromium.desktop'), [
-    '[Desktop Entry]', 'Type=Application', 'Name=E2E Chromium', `Exec=${script} %u`, 'NoDisplay=true',
-    'MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;', '',
-  ].join('\n'));
-  writeFileSync(path.join(dirs.XDG_CONFIG_HOME, 'mimeapps.list'), '[Default Applications]\n'
-    + 'x-scheme-handler/http=e2e-chromium.desktop\nx-scheme-handler/https=e2e-chromium.desktop\n');
+  setDefaultBrowser(dirs, { id: 'e2e-chromium', name: 'E2E Chromium', command: script, mimeTypes: ['text/html'] });
 
   return {
     root,
