@@ -1,0 +1,84 @@
+#include "framework/json/json_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace fw {
+namespace {
+
+std::string nested(std::size_t levels, std::string_view inner = "1") {
+  return std::string(levels, '[') + std::string(inner) + std::string(levels, ']');
+}
+
+TEST(JsonNestingDepth, CountsArraysAndObjectsButNotBracketsInStrings) {
+  struct Case {
+    std::string text;
+    std::size_t depth;
+  };
+  const Case cases[] = {
+      {"1", 0},
+      {"[]", 1},
+      {R"({"a":[{"b":[]}]})", 4},
+      {R"(["[[[[", "\"{{{"])", 1},
+      {R"(["\\", [[]]])", 3},
+      {"]]]][", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(json_nesting_depth(c.text), c.depth) << c.text;
+}
+
+TEST(ReadJson, AcceptsTheLimitAndRefusesOneLevelMoreWithoutParsing) {
+  EXPECT_TRUE(read_json(nested(kMaxJsonDepth)).ok());
+  const auto deeper = read_json(nested(kMaxJsonDepth + 1));
+  ASSERT_FALSE(deeper.ok());
+  EXPECT_TRUE(deeper.error().too_deep);
+  EXPECT_EQ(deeper.error().reason, "nested deeper than 128 levels");
+}
+
+TEST(ReadJson, SurvivesTextsNestedFarBeyondTheStack) {
+  // Unclosed and closed alike: neither the scan nor the parser may recurse on these.
+  EXPECT_TRUE(read_json(std::string(1'000'000, '[')).error().too_deep);
+  EXPECT_TRUE(read_json(nested(500'000)).error().too_deep);
+  EXPECT_TRUE(read_json(std::string(300'000, '{') + "\"a\":1").error().too_deep);
+}
+
+TEST(ReadJson, SyntaxErrorsNameTheParserAndOffset) {
+  const auto bad = read_json(R"({"a": })");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_FALSE(bad.error().too_deep);
+  EXPECT_EQ(bad.error().reason, "Invalid value. at byte 6");
+  EXPECT_FALSE(read_json("[1] x").ok());
+}
+
+TEST(ReadJson, TextThatIsNotUtf8FailsUnlessAllowed) {
+  const std::string latin1 = "\"caf\xe9\"";
+  EXPECT_FALSE(read_json(latin1).ok());
+  EXPECT_TRUE(read_json(latin1, {.validate_utf8 = false}).ok());
+}
+
+TEST(ReplaceLoneSurrogateEscapes, ReplacesOnlyUnpairedHalves) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> repaired;
+  };
+  const Case cases[] = {
+      {R"("x\ud83d")", R"("x\uFFFD")"},
+      {R"("\ude00x")", R"("\uFFFDx")"},
+      {R"("\ud83d\ude00")", std::nullopt},
+      {R"("\ud83d\ud83d\ude00")", R"("\uFFFD\ud83d\ude00")"},
+      {R"("\\ud83d")", std::nullopt},  // an escaped backslash, then plain text
+      {R"(["\u0041", "\ud83dA"])", R"(["\u0041", "\uFFFDA"])"},
+      {R"(\ud83d)", std::nullopt},  // outside a string the parser refuses it anyway
+  };
+  for (const auto& c : cases) EXPECT_EQ(replace_lone_surrogate_escapes(c.text), c.repaired) << c.text;
+}
+
+TEST(ReadJson, LoneSurrogatesReadAsReplacementCharacterWhenAsked) {
+  EXPECT_FALSE(read_json(R"(["x\ud83d"])").ok());
+  const auto read = read_json(R"(["x\ud83d"])", {.replace_lone_surrogates = true});
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(std::string((*read)[0].GetString()), "x\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace fw
