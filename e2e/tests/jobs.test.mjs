@@ -29,6 +29,8 @@ const titlesIn = (country) => catalogue.filter((job) => job.country === country)
 
 const brandGreen = 'rgb(36, 204, 40)';
 const gray500 = 'rgb(107, 114, 128)';
+const gray600 = 'rgb(75, 85, 99)';
+const gray700 = 'rgb(55, 65, 81)';
 const white = 'rgb(255, 255, 255)';
 
 let app;
@@ -109,6 +111,18 @@ test('the app opens on the jobs list with the Pekerjaan tab active and all fifte
   await saveScreenshot(app.driver, 'jobs-list');
   await scrollToText('p', 'Menampilkan');
   await saveScreenshot(app.driver, 'jobs-list-cards');
+});
+
+test('a card shows four skills in dark grey and counts the rest in a lighter grey', async () => {
+  const tags = (title) => app.driver.executeScript(`
+    const card = [...document.querySelectorAll('main .cursor-pointer')]
+      .find((c) => c.querySelector('h3').innerText.trim() === arguments[0]);
+    return [...card.querySelectorAll('span.rounded.text-xs')]
+      .map((tag) => [tag.innerText.trim(), getComputedStyle(tag).color]);`, title);
+  assert.deepEqual(await tags('Cloud Platform Engineer'), [
+    ['Kubernetes', gray700], ['Terraform', gray700], ['AWS', gray700], ['GCP', gray700], ['+4 more', gray600],
+  ]);
+  assert.deepEqual((await tags('Community Manager')).at(-1), ['+1 more', gray600]);
 });
 
 test('a country chip narrows the list to the postings of that country', async () => {

@@ -1,10 +1,13 @@
 #include "framework/plugins/os/os_facts.hpp"
 
+#include "framework/json/json_string.hpp"
+
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace fw::plugins::os {
 
@@ -32,6 +35,24 @@ std::string version() {
   struct utsname name {};
   if (::uname(&name) != 0) return {};
   return name.release;
+}
+
+std::string facts_json() {
+  const std::pair<std::string_view, std::string> facts[] = {
+      {"eol", std::string(kLineEnding)},
+      {"os_type", std::string(kOsType)},
+      {"platform", std::string(kPlatform)},
+      {"family", std::string(kFamily)},
+      {"version", version()},
+      {"arch", std::string(arch())},
+      {"exe_extension", std::string(kExeExtension)},
+  };
+  std::string json = "{";
+  for (const auto& [name, value] : facts) {
+    if (json.size() > 1) json += ',';
+    json += json_string(name) + ':' + json_string(value);
+  }
+  return json + '}';
 }
 
 std::string hostname() {

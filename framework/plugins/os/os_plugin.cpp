@@ -1,6 +1,7 @@
 #include "framework/plugins/os/os_plugin.hpp"
 
 #include "framework/plugins/os/os_facts.hpp"
+#include "framework/plugins/os/page_facts_script.hpp"
 
 #include <optional>
 
@@ -9,16 +10,22 @@ namespace fw::plugins {
 bool OsPlugin::handle(std::string_view command, Invoke&& call) {
   std::optional<std::string> answer;
   if (command == "arch") answer = std::string(os::arch());
-  else if (command == "exe_extension") answer = "";
-  else if (command == "family") answer = "unix";
-  else if (command == "os_type") answer = "linux";
-  else if (command == "platform") answer = "linux";
+  else if (command == "exe_extension") answer = std::string(os::kExeExtension);
+  else if (command == "family") answer = std::string(os::kFamily);
+  else if (command == "os_type") answer = std::string(os::kOsType);
+  else if (command == "platform") answer = std::string(os::kPlatform);
   else if (command == "version") answer = os::version();
   else if (command == "hostname") answer = os::hostname();
   else if (command == "locale") answer = os::locale();  // null when the system names no language
   else return false;
   call.responder.resolve(answer ? json_string(*answer) : std::string("null"));
   return true;
+}
+
+std::string OsPlugin::page_script() const {
+  std::string script(os::page_facts_template());
+  script.replace(script.find(os::kFactsMarker), os::kFactsMarker.size(), os::facts_json());
+  return script;
 }
 
 }  // namespace fw::plugins

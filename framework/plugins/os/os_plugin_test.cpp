@@ -4,9 +4,14 @@
 #include "framework/testing/recording_reply.hpp"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sys/utsname.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace fw::plugins {
 namespace {
@@ -18,24 +23,53 @@ std::string answer_of(OsPlugin& plugin, std::string command) {
   return answer->json;
 }
 
-TEST(OsPlugin, AnswersTheFactsOfThisSystem) {
-  OsPlugin plugin;
+// The seven facts of this system, by the name the page reads them under, as JSON texts.
+std::vector<std::pair<std::string, std::string>> facts_of_this_system() {
   struct utsname name {};
-  ASSERT_EQ(::uname(&name), 0);
-  const std::pair<std::string, std::string> facts[] = {
-      {"exe_extension", "\"\""},
-      {"family", "\"unix\""},
+  EXPECT_EQ(::uname(&name), 0);
+  return {
+      {"eol", "\"\\n\""},
       {"os_type", "\"linux\""},
       {"platform", "\"linux\""},
+      {"family", "\"unix\""},
       {"version", "\"" + std::string(name.release) + "\""},
       {"arch", "\"" + std::string(name.machine) + "\""},
+      {"exe_extension", "\"\""},
   };
-  for (const auto& [command, json] : facts) EXPECT_EQ(answer_of(plugin, command), json) << command;
+}
+
+std::string json_of(const rapidjson::Value& value) {
+  rapidjson::StringBuffer out;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+  value.Accept(writer);
+  return out.GetString();
+}
+
+TEST(OsPlugin, AnswersTheFactsOfThisSystem) {
+  OsPlugin plugin;
+  for (const auto& [fact, json] : facts_of_this_system()) {
+    // The line end is published to the page only; every other fact is a command too.
+    if (fact == "eol") continue;
+    EXPECT_EQ(answer_of(plugin, fact), json) << fact;
+  }
   EXPECT_GT(answer_of(plugin, "hostname").size(), 2u);
-  EXPECT_EQ(os::kLineEnding, "\n");
 
   auto [call, answer] = testing::make_call("plugin:os|eol");
   EXPECT_FALSE(plugin.handle("eol", std::move(call)));
+}
+
+TEST(OsPlugin, PageScriptPublishesTheSevenFacts) {
+  rapidjson::Document published;
+  published.Parse(os::facts_json().c_str());
+  ASSERT_TRUE(published.IsObject()) << os::facts_json();
+  std::vector<std::pair<std::string, std::string>> facts;
+  for (const auto& member : published.GetObject())
+    facts.emplace_back(member.name.GetString(), json_of(member.value));
+  EXPECT_EQ(facts, facts_of_this_system());
+
+  const std::string script = OsPlugin().page_script();
+  EXPECT_NE(script.find("Object.defineProperty(window, '__QUORVANE_OS__'"), std::string::npos) << script;
+  EXPECT_NE(script.find("Object.freeze(" + os::facts_json() + ")"), std::string::npos) << script;
 }
 
 TEST(OsPlugin, LocaleComesFromTheEnvironmentAsBcp47) {

@@ -18,6 +18,19 @@ describe("JobCard", () => {
     expect(tagsOf(posting(id))).toEqual(tags);
   });
 
+  it("draws the count as a tag of the same shape in the lighter grey alone", () => {
+    const { container } = render(<JobCard job={posting("4")} onClick={() => {}} />);
+    const tags = Array.from(container.querySelectorAll("span.rounded.text-xs"), (tag) => tag.className);
+    const shape = "px-2 py-0.5 bg-gray-100 rounded text-xs font-medium";
+    expect(tags.map((tag) => tag.split(" ").filter((c) => !c.startsWith("text-gray-")).join(" "))).toEqual(
+      Array(5).fill(shape),
+    );
+    expect(tags.map((tag) => tag.split(" ").filter((c) => c.startsWith("text-gray-")))).toEqual([
+      ...Array(4).fill(["text-gray-700"]),
+      ["text-gray-600"],
+    ]);
+  });
+
   it("shows no count for four skills and no salary line for an empty salary", () => {
     const job = { ...posting("1"), skills: ["A", "B", "C", "D"], salary: "" };
     expect(tagsOf(job)).toEqual(["A", "B", "C", "D"]);

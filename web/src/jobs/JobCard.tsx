@@ -3,6 +3,9 @@ import { formatViews, levelClasses, shortPostedDate, workModeClasses, type JobPo
 
 const chip = "px-3 py-1 rounded-full text-xs font-medium border";
 const skillTag = "px-2 py-0.5 bg-gray-100 text-gray-700 rounded text-xs font-medium";
+// The count of the skills not shown: a tag of the same shape in a lighter grey (one text colour only, as the
+// stylesheet's order, not the class order, decides between two).
+const moreSkillsTag = "px-2 py-0.5 bg-gray-100 text-gray-600 rounded text-xs font-medium";
 const shownSkills = 4;
 
 /** One posting in the jobs list; the whole card reacts to a tap. Its few words are English literals. */
@@ -40,7 +43,7 @@ export function JobCard({ job, onClick }: { job: JobPosting; onClick: () => void
               {skill}
             </span>
           ))}
-          {hiddenSkills > 0 && <span className={`${skillTag} text-gray-600`}>{`+${hiddenSkills} more`}</span>}
+          {hiddenSkills > 0 && <span className={moreSkillsTag}>{`+${hiddenSkills} more`}</span>}
         </div>
 
         <div className="flex items-center justify-between pt-3 border-t border-gray-100 text-xs text-gray-500">
