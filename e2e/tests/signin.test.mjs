@@ -20,6 +20,7 @@ const logOutButton = 'button[aria-label="Keluar"]';
 const sharedPorts = 'must be free: the listener\'s ports 8000-8003 are shared with the C++ tests, run after them';
 
 let certificates;
+let hasIpv6Loopback;
 let provider;
 let env;
 const homes = [];
@@ -28,6 +29,7 @@ const running = new Set();
 const log = new LogRecord();
 
 before(async () => {
+  hasIpv6Loopback = await portIsFreeOn(0, '::1');
   certificates = makeTestCertificates();
   provider = await startFakeProvider({
     cert: certificates.cert,
@@ -170,12 +172,17 @@ function sendForgedRedirect(port, url) {
   });
 }
 
-function portIsFree(port) {
+function portIsFreeOn(port, host) {
   return new Promise((resolve) => {
     const server = net.createServer();
     server.once('error', () => resolve(false));
-    server.listen(port, '127.0.0.1', () => server.close(() => resolve(true)));
+    server.listen(port, host, () => server.close(() => resolve(true)));
   });
+}
+
+// Free on both loopback addresses, as the listener holds it (127.0.0.1 alone on a machine without [::1]).
+async function portIsFree(port) {
+  return await portIsFreeOn(port, '127.0.0.1') && (!hasIpv6Loopback || await portIsFreeOn(port, '::1'));
 }
 
 // Presses the Google button and follows the sign-in to the profile card; returns the provider's records of
@@ -303,38 +310,43 @@ test('sign-in through the browser; an offline start keeps the token; a restart s
   assert.equal(browser.opened().length, 2);
 });
 
-test('with port 8000 taken by another process the sign-in completes on 8001, from the Jobs tab', { timeout: 45_000 }, async (t) => {
-  assert.ok(await portIsFree(8001), `port 8001 ${sharedPorts}`);
-  const blocker = net.createServer((socket) => socket.destroy());
-  await new Promise((resolve, reject) => {
-    blocker.once('error', reject);
-    blocker.listen(8000, '127.0.0.1', resolve);
-  });
-  try {
-    const { dirs, browser } = browserHome(t);
-    await withApp(dirs, 'port 8000 taken', async (app) => {
-      const { driver, output } = app;
-      await openProfileTab(driver);
-      await waitForView(driver, 'signed-out', 15_000);
-      // The redirect arrives while the Jobs tab is shown. Before it, another local process reports a
-      // redirect of its own to the listener: its state is not the sign-in's, so it is ignored.
-      const forgedCode = `forged-${randomBytes(8).toString('hex')}`;
-      const forge = async () => {
-        await sendForgedRedirect(8001, `http://localhost:8001/?state=forged&code=${forgedCode}&authuser=0&prompt=consent`);
-        await eventually(() => output().includes("The redirect's state does not match"), 5_000, 'the forged redirect refused');
-      };
-      const signIn = await signInThroughBrowser(app, browser, { fromJobsTab: true, whileAtConsent: forge });
-      assert.deepEqual(signIn.card, { view: 'card', name: fakeUser.name, email: fakeUser.email });
-      assertExchange(signIn, 'http://localhost:8001');
-      assert.ok(provider.requestsTo('/token').every((r) => r.json?.code !== forgedCode));
-      await eventually(() => portIsFree(8001), 5_000, 'the listener to free port 8001 after the redirect');
-      await eventually(() => storedAccount(dirs)?.access_token === signIn.token.accessToken, 5_000,
-        '.account.dat to hold the token');
+// The browser resolves localhost to [::1] first: a process there would be sent the redirect if the
+// listener took port 8000 on 127.0.0.1 alone.
+for (const address of ['127.0.0.1', '::1']) {
+  test(`with port 8000 taken by another process on ${address} the sign-in completes on 8001, from the Jobs tab`, { timeout: 45_000 }, async (t) => {
+    if (address === '::1' && !hasIpv6Loopback) return t.skip('this machine has no [::1]');
+    assert.ok(await portIsFree(8001), `port 8001 ${sharedPorts}`);
+    const blocker = net.createServer((socket) => socket.destroy());
+    await new Promise((resolve, reject) => {
+      blocker.once('error', reject);
+      blocker.listen(8000, address, resolve);
     });
-  } finally {
-    await new Promise((resolve) => blocker.close(resolve));
-  }
-});
+    try {
+      const { dirs, browser } = browserHome(t);
+      await withApp(dirs, 'port 8000 taken', async (app) => {
+        const { driver, output } = app;
+        await openProfileTab(driver);
+        await waitForView(driver, 'signed-out', 15_000);
+        // The redirect arrives while the Jobs tab is shown. Before it, another local process reports a
+        // redirect of its own to the listener: its state is not the sign-in's, so it is ignored.
+        const forgedCode = `forged-${randomBytes(8).toString('hex')}`;
+        const forge = async () => {
+          await sendForgedRedirect(8001, `http://localhost:8001/?state=forged&code=${forgedCode}&authuser=0&prompt=consent`);
+          await eventually(() => output().includes("The redirect's state does not match"), 5_000, 'the forged redirect refused');
+        };
+        const signIn = await signInThroughBrowser(app, browser, { fromJobsTab: true, whileAtConsent: forge });
+        assert.deepEqual(signIn.card, { view: 'card', name: fakeUser.name, email: fakeUser.email });
+        assertExchange(signIn, 'http://localhost:8001');
+        assert.ok(provider.requestsTo('/token').every((r) => r.json?.code !== forgedCode));
+        await eventually(() => portIsFree(8001), 5_000, 'the listener to free port 8001 after the redirect');
+        await eventually(() => storedAccount(dirs)?.access_token === signIn.token.accessToken, 5_000,
+          '.account.dat to hold the token');
+      });
+    } finally {
+      await new Promise((resolve) => blocker.close(resolve));
+    }
+  });
+}
 
 test('no token, code, state, verifier or client secret appears in clear in the whole log', () => {
   const secrets = provider.secrets();

@@ -8,7 +8,7 @@ target_link_libraries(quorvane_command_start_server
   PRIVATE nimbrel_model nimbrel_sign_in_sessions fw_log fw_text CURL::libcurl)
 
 if(QUORVANE_TESTS)
-  # Binds the listener ports 8000-8003 on 127.0.0.1: never at the same time as the listener's own tests.
+  # Binds the listener ports 8000-8003 on 127.0.0.1 and [::1]: never at the same time as the listener's own tests.
   add_executable(quorvane_command_start_server_tests ${CMAKE_CURRENT_LIST_DIR}/command_start_server_test.cpp)
   target_link_libraries(quorvane_command_start_server_tests PRIVATE
     quorvane_command_start_server nimbrel_sign_in_sessions fw_log fw_plugin_oauth_testing fw_testing GTest::gtest_main)

@@ -2,9 +2,12 @@
 
 #include "framework/log/log.hpp"
 #include "framework/plugins/oauth/connection.hpp"
+#include "framework/plugins/oauth/loopback_port.hpp"
+#include "framework/plugins/oauth/socket.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,47 +20,12 @@
 namespace fw::plugins::oauth {
 namespace {
 
-// Owns a socket descriptor.
-class Socket {
- public:
-  explicit Socket(int fd = -1) : fd_(fd) {}
-  Socket(Socket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Socket& operator=(Socket&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~Socket() { reset(); }
-  int fd() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 sockaddr_in loopback(std::uint16_t port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   return address;
-}
-
-Result<Socket, std::string> bind_listener(std::uint16_t port) {
-  Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (socket.fd() < 0) return fw::err(os_error_text(errno));
-  const int yes = 1;  // a port whose earlier connections linger in TIME_WAIT can be bound again
-  ::setsockopt(socket.fd(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  const sockaddr_in address = loopback(port);
-  if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(socket.fd(), SOMAXCONN) != 0)
-    return fw::err(os_error_text(errno));
-  return socket;
 }
 
 void write_all(int fd, std::string_view bytes) {
@@ -92,22 +60,39 @@ void limit_waits(int connection, std::chrono::milliseconds timeout) {
   ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
-void run(Socket listener, std::uint16_t port, std::string page, std::chrono::milliseconds connection_timeout,
-         RedirectHandler handler) {
-  while (true) {
-    Socket connection(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (connection.fd() < 0) {
+// Whether the listener ends after this connection; hands a reported URL to the handler.
+bool serve_next(int listener, std::uint16_t port, const std::string& page, std::chrono::milliseconds connection_timeout,
+                const RedirectHandler& handler) {
+  Socket connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+  if (connection.fd() < 0) {
+    // The listening sockets do not block: a connection that went away before it was accepted leaves nothing.
+    if (errno != EAGAIN && errno != EWOULDBLOCK)
       fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
+    return false;
+  }
+  limit_waits(connection.fd(), connection_timeout);
+  ConnectionOutcome outcome = serve(connection.fd(), port, page);
+  connection.reset();
+  if (outcome.kind == ConnectionOutcome::Kind::Stop) return true;
+  if (outcome.kind == ConnectionOutcome::Kind::Report)
+    return outcome.url.empty() || handler(outcome.url, port) == Verdict::Accepted;
+  return false;
+}
+
+// Serves the connections of all the listening sockets (one per loopback address), one at a time, until a
+// stop or an accepted report; the sockets close when it returns.
+void run(std::vector<Socket> listeners, std::uint16_t port, std::string page,
+         std::chrono::milliseconds connection_timeout, RedirectHandler handler) {
+  std::vector<pollfd> waiting;
+  for (const Socket& listener : listeners) waiting.push_back({listener.fd(), POLLIN, 0});
+  while (true) {
+    if (::poll(waiting.data(), waiting.size(), -1) < 0) {
+      if (errno != EINTR)
+        fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
       continue;
     }
-    limit_waits(connection.fd(), connection_timeout);
-    ConnectionOutcome outcome = serve(connection.fd(), port, page);
-    connection.reset();
-    if (outcome.kind == ConnectionOutcome::Kind::Stop) return;
-    if (outcome.kind == ConnectionOutcome::Kind::Report) {
-      if (outcome.url.empty()) return;
-      if (handler(outcome.url, port) == Verdict::Accepted) return;
-    }
+    for (const pollfd& listener : waiting)
+      if (listener.revents != 0 && serve_next(listener.fd, port, page, connection_timeout, handler)) return;
   }
 }
 
@@ -118,26 +103,18 @@ std::string os_error_text(int error_number) {
 }
 
 Result<std::uint16_t, std::string> start(ListenerConfig config, RedirectHandler handler) {
-  std::string last_error = "no port to listen on";
-  Socket listener;
-  for (std::uint16_t port : config.ports) {
-    auto bound = bind_listener(port);
-    if (bound) {
-      listener = std::move(*bound);
-      break;
-    }
-    last_error = std::move(bound).error();
-  }
-  if (listener.fd() < 0) return fw::err(last_error);
+  auto bound = bind_first_free(config.ports);
+  if (!bound) return fw::err(std::move(bound).error());
 
   sockaddr_in address{};
   socklen_t length = sizeof address;
-  if (::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+  if (::getsockname(bound->sockets.front().fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
     return fw::err(os_error_text(errno));
   const std::uint16_t port = ntohs(address.sin_port);
 
   try {
-    std::thread(run, std::move(listener), port, std::move(config.page), config.connection_timeout, std::move(handler))
+    std::thread(run, std::move(bound->sockets), port, std::move(config.page), config.connection_timeout,
+                std::move(handler))
       .detach();
   } catch (const std::system_error& e) {
     return fw::err(std::string(e.what()));

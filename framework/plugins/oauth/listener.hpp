@@ -1,6 +1,7 @@
 #pragma once
-// The loopback OAuth redirect listener: binds 127.0.0.1 on the first free port of a list and serves the
-// completion page on its own thread until the page reports the redirect URL or a stop request arrives.
+// The loopback OAuth redirect listener: binds the first port of a list that is free on 127.0.0.1 and, when the
+// machine has IPv6, on [::1] (see loopback_port.hpp), and serves the completion page on both addresses, one
+// connection at a time on its own thread, until the page reports the redirect URL or a stop request arrives.
 
 #include "framework/core/result.hpp"
 
@@ -30,11 +31,12 @@ struct ListenerConfig {
   std::chrono::milliseconds connection_timeout{5000};
 };
 
-// Binds, starts the listener thread and returns the bound port. When no port can be bound, fails with the
-// last bind error's text (e.g. "Address already in use (os error 98)"); no thread is started then.
+// Binds, starts the listener thread and returns the bound port. When no port can be bound on every loopback
+// address, fails with the last bind error's text (e.g. "Address already in use (os error 98)"); no thread is
+// started then.
 Result<std::uint16_t, std::string> start(ListenerConfig config, RedirectHandler handler);
 
-// Stops the listener on `port` by sending it the stop bytes 1, 3, 3, 7.
+// Stops the listener on `port` by sending it the stop bytes 1, 3, 3, 7 (over 127.0.0.1, which it always holds).
 Result<void, std::string> cancel(std::uint16_t port);
 
 // "<strerror text> (os error <n>)"

@@ -1,4 +1,4 @@
-// The listener over real sockets on 127.0.0.1:8000-8003.
+// The listener over real sockets on 127.0.0.1:8000-8003 and [::1]:8000-8003.
 
 #include "framework/plugins/oauth/listener.hpp"
 
@@ -20,6 +20,7 @@
 namespace fw::plugins::oauth {
 namespace {
 
+using test_support::has_ipv6_loopback;
 using test_support::send_and_read;
 using test_support::PortHolder;
 using test_support::wait_until_closed;
@@ -76,6 +77,67 @@ TEST_F(Listener, FailsWithTheLastBindErrorWhenAllPortsAreBusy) {
   auto port = start({kPorts, std::string(kPage)}, recorder.handler());
   ASSERT_FALSE(port.ok());
   EXPECT_EQ(port.error(), "Address already in use (os error 98)");
+}
+
+// Another process that listens on either loopback address of port 8000 would be sent the redirect for
+// "localhost:8000" by a browser that resolves localhost to that address: the port is passed over.
+TEST_F(Listener, PassesOverAPortTakenOnEitherLoopbackAddress) {
+  if (!has_ipv6_loopback()) GTEST_SKIP() << "this machine has no [::1]";
+  struct Case {
+    std::string name;
+    int taken;  // the address held by another process on 8000
+    int left;   // the other one
+  };
+  const Case cases[] = {{"taken on [::1]", AF_INET6, AF_INET}, {"taken on 127.0.0.1", AF_INET, AF_INET6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      PortHolder busy(8000, c.taken);
+      ASSERT_TRUE(busy.holds());
+      EXPECT_EQ(start_listener(), 8001);
+      EXPECT_TRUE(PortHolder(8000, c.left).holds()) << "the address bound on the port passed over is let go";
+    }
+    for (int family : {AF_INET, AF_INET6})
+      EXPECT_TRUE(send_and_read(8001, "GET / HTTP/1.1\r\n\r\n", family).starts_with("HTTP/1.1 200 OK\r\n")) << family;
+    ASSERT_TRUE(cancel(8001).ok());
+    EXPECT_TRUE(wait_until_closed(8001));
+  }
+}
+
+TEST_F(Listener, FailsWhenEveryPortIsTakenOnOneLoopbackAddressOrTheOther) {
+  if (!has_ipv6_loopback()) GTEST_SKIP() << "this machine has no [::1]";
+  PortHolder a(8000, AF_INET6), b(8001, AF_INET), c(8002, AF_INET), d(8003, AF_INET6);
+  auto port = start({kPorts, std::string(kPage)}, recorder.handler());
+  ASSERT_FALSE(port.ok()) << *port;
+  EXPECT_EQ(port.error(), "Address already in use (os error 98)");
+  EXPECT_TRUE(PortHolder(8003, AF_INET).holds());
+}
+
+// The browser may reach the listener on either address; both serve the page, take the report and stop
+// requests, and the listener lets go of both when it ends.
+TEST_F(Listener, ServesBothLoopbackAddressesAlike) {
+  if (!has_ipv6_loopback()) GTEST_SKIP() << "this machine has no [::1]";
+  const std::uint16_t port = start_listener();
+  ASSERT_EQ(port, 8000);
+  const std::string request = "GET /?code=x HTTP/1.1\r\nHost: localhost:8000\r\n\r\n";
+  const std::string over_ipv4 = send_and_read(port, request, AF_INET);
+  EXPECT_TRUE(over_ipv4.starts_with("HTTP/1.1 200 OK\r\n")) << over_ipv4;
+  EXPECT_EQ(send_and_read(port, request, AF_INET6), over_ipv4);
+  EXPECT_EQ(send_and_read(port, "GET / HTTP/1.1\r\nHost: [::1]:8000\r\n\r\n", AF_INET6),
+            send_and_read(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1:8000\r\n\r\n", AF_INET));
+
+  EXPECT_EQ(send_and_read(port, "GET /cb HTTP/1.1\r\nFull-Url: http://localhost:8000/?code=c\r\n\r\n", AF_INET6), "");
+  EXPECT_TRUE(wait_until_closed(port));
+  EXPECT_EQ(recorder.seen(),
+            (std::vector<std::pair<std::string, std::uint16_t>>{{"http://localhost:8000/?code=c", 8000}}));
+
+  const std::string_view stops[] = {"GET /exit HTTP/1.1\r\n\r\n", std::string_view("\x01\x03\x03\x07", 4)};
+  for (std::string_view stop : stops) {
+    ASSERT_EQ(start_listener(), 8000);
+    EXPECT_EQ(send_and_read(port, stop, AF_INET6), "");
+    EXPECT_TRUE(wait_until_closed(port));
+  }
+  EXPECT_EQ(recorder.seen().size(), 1u);
 }
 
 TEST_F(Listener, AnswersPlainRequestsAndKeepsListening) {

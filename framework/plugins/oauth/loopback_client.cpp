@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,18 +11,31 @@
 namespace fw::plugins::oauth::test_support {
 namespace {
 
-sockaddr_in loopback(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
+// The loopback address of `family` on `port`.
+sockaddr_storage loopback(int family, std::uint16_t port, socklen_t& length) {
+  sockaddr_storage storage{};
+  if (family == AF_INET6) {
+    auto& address = reinterpret_cast<sockaddr_in6&>(storage);
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(port);
+    address.sin6_addr = in6addr_loopback;
+    length = sizeof address;
+  } else {
+    auto& address = reinterpret_cast<sockaddr_in&>(storage);
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    length = sizeof address;
+  }
+  return storage;
 }
 
-int connect_to(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const sockaddr_in address = loopback(port);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+int connect_to(std::uint16_t port, int family) {
+  const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  socklen_t length = 0;
+  const sockaddr_storage address = loopback(family, port, length);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
     const int saved = errno;
     ::close(fd);
     errno = saved;
@@ -32,10 +44,21 @@ int connect_to(std::uint16_t port) {
   return fd;
 }
 
+// Whether a connection to the loopback address of `family` on `port` is refused (or the address is
+// missing altogether).
+bool refuses(std::uint16_t port, int family) {
+  const int fd = connect_to(port, family);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == ECONNREFUSED || (family == AF_INET6 && !has_ipv6_loopback());
+}
+
 }  // namespace
 
-std::string send_and_read(std::uint16_t port, std::string_view bytes) {
-  const int fd = connect_to(port);
+std::string send_and_read(std::uint16_t port, std::string_view bytes, int family) {
+  const int fd = connect_to(port, family);
   if (fd < 0) return "<connect failed>";
   while (!bytes.empty()) {
     const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -55,20 +78,30 @@ std::string send_and_read(std::uint16_t port, std::string_view bytes) {
 
 bool wait_until_closed(std::uint16_t port) {
   for (int attempt = 0; attempt < 2000; ++attempt) {
-    const int fd = connect_to(port);
-    if (fd < 0 && errno == ECONNREFUSED) return true;
-    if (fd >= 0) ::close(fd);
+    if (refuses(port, AF_INET) && refuses(port, AF_INET6)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
 }
 
-PortHolder::PortHolder(std::uint16_t port) {
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+bool has_ipv6_loopback() {
+  const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  socklen_t length = 0;
+  const sockaddr_storage address = loopback(AF_INET6, 0, length);
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+  ::close(fd);
+  return bound;
+}
+
+PortHolder::PortHolder(std::uint16_t port, int family) {
+  fd_ = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
   const int yes = 1;
   ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  const sockaddr_in address = loopback(port);
-  if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 16) != 0) {
+  socklen_t length = 0;
+  const sockaddr_storage address = loopback(family, port, length);
+  if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd_, 16) != 0) {
     ::close(fd_);
     fd_ = -1;
   }

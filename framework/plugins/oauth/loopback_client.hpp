@@ -1,6 +1,9 @@
 #pragma once
 // Test support for the loopback listener: a client that sends bytes and reads the whole reply, a holder
-// that keeps a port busy, and a wait for a listener to have closed its port.
+// that keeps a port busy, and a wait for a listener to have closed its port. `family` picks the loopback
+// address: AF_INET for 127.0.0.1, AF_INET6 for [::1].
+
+#include <sys/socket.h>
 
 #include <cstdint>
 #include <string>
@@ -8,17 +11,22 @@
 
 namespace fw::plugins::oauth::test_support {
 
-// Connects to 127.0.0.1:port, sends `bytes`, and returns everything read until the listener closes.
-std::string send_and_read(std::uint16_t port, std::string_view bytes);
+// Connects to the loopback address on `port`, sends `bytes`, and returns everything read until the listener
+// closes.
+std::string send_and_read(std::uint16_t port, std::string_view bytes, int family = AF_INET);
 
-// Whether 127.0.0.1:port refuses connections, polling for up to 20 s (the listener closes its port once the
-// handler has returned, a moment after the client saw its connection closed).
+// Whether `port` refuses connections on 127.0.0.1 and on [::1], polling for up to 20 s (the listener closes
+// its port once the handler has returned, a moment after the client saw its connection closed).
 bool wait_until_closed(std::uint16_t port);
 
-// A plain listening socket on 127.0.0.1:port that never accepts: the port is busy while it lives.
+// Whether the machine has [::1]: without it the listener holds 127.0.0.1 alone.
+bool has_ipv6_loopback();
+
+// A plain listening socket on the loopback address on `port` that never accepts: the port is busy there
+// while it lives.
 class PortHolder {
  public:
-  explicit PortHolder(std::uint16_t port);
+  explicit PortHolder(std::uint16_t port, int family = AF_INET);
   ~PortHolder();
   PortHolder(const PortHolder&) = delete;
   PortHolder& operator=(const PortHolder&) = delete;
