@@ -82,7 +82,8 @@ TEST(ReadErrorResponse, NestingUpTo128LevelsIsSkippedAndDeeperIsASyntaxStyleErro
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_EQ(read->message, "m");
   const std::string error = "nested deeper than 128 levels at line 1 column " + std::to_string(member.size() + 128);
-  for (const std::string& json : {with_deep_member(128), with_deep_member(100'000), member + std::string(1'000'000, '[')}) {
+  for (const std::string& json :
+       {with_deep_member(128), with_deep_member(100'000), member + std::string(1'000'000, '[')}) {
     auto deeper = read_error_response(json);
     ASSERT_FALSE(deeper.ok());
     EXPECT_EQ(deeper.error(), error);

@@ -93,8 +93,8 @@ TEST(ReadUserInfo, SurrogatePairEscapesDecodeToUtf8) {
 TEST(ReadUserInfo, NestingUpTo128LevelsIsSkippedAndDeeperIsRefusedWhereItStarts) {
   const std::string member = R"({"deep":)";
   const auto with_deep_member = [&](std::size_t levels) {
-    return member + std::string(levels, '[') + std::string(levels, ']') +
-           R"(,"id":"1","email":"a@b.c","verified_email":true,"name":"N","given_name":"G","family_name":"F","picture":"p"})";
+    return member + std::string(levels, '[') + std::string(levels, ']') + R"(,"id":"1","email":"a@b.c",)" +
+           R"("verified_email":true,"name":"N","given_name":"G","family_name":"F","picture":"p"})";
   };
   auto read = read_user_info(with_deep_member(127));  // 128 levels with the record's own object
   ASSERT_TRUE(read.ok()) << read.error();
