@@ -42,15 +42,19 @@ constexpr std::string_view kBridgeScript = R"js((function () {
     if (entry.once) callbacks.delete(id);
     entry.fn(data);
   }
-  // The deepest nesting of arrays and objects in a JSON text, strings skipped (as the host counts it).
+  // The deepest nesting of arrays and objects in a JSON text, strings skipped (as the host counts it). A string
+  // is passed over with indexOf: to the first quotation mark that no odd run of backslashes escapes.
   function nesting(text) {
-    var depth = 0, deepest = 0, inString = false;
+    var depth = 0, deepest = 0;
     for (var i = 0; i < text.length; i++) {
       var c = text.charCodeAt(i);
-      if (inString) {
-        if (c === 92) i++; else if (c === 34) inString = false;
-      } else if (c === 34) {
-        inString = true;
+      if (c === 34) {
+        var slashes;
+        do {
+          i = text.indexOf('"', i + 1);
+          if (i < 0) return deepest;
+          for (slashes = 0; text.charCodeAt(i - 1 - slashes) === 92; slashes++) {}
+        } while (slashes % 2 === 1);
       } else if (c === 91 || c === 123) {
         if (++depth > deepest) deepest = depth;
       } else if (c === 93 || c === 125) {

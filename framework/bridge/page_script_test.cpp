@@ -102,8 +102,9 @@ TEST(PageScript, ArgumentsTooDeepForTheHostAreRefusedWithoutPosting) {
   EXPECT_EQ(page.settle("'1true'", "'plugin:store|set'", "{ rid: 1, key: 'deep', value: nested(200) }"),
             "rejected Command plugin:store|set not sent: its arguments are nested deeper than 127 levels");
   EXPECT_EQ(page.run("posted.length"), "1");
-  // Brackets inside strings are text, not nesting.
-  EXPECT_EQ(page.settle("'1true'", "'c'", "{ text: '[[[[{{{{'.repeat(100) }"), "resolved true");
+  // Brackets inside strings, escaped quotation marks and backslashes among them, are text, not nesting.
+  EXPECT_EQ(page.settle("'1true'", "'c'", R"js({ text: '[{"[\"{\\'.repeat(100), value: nested(126) })js"),
+            "resolved true");
 }
 
 }  // namespace
