@@ -18,8 +18,9 @@ declare -A seeds=(
   [fuzz_record_readers]=nimbrel-model/fuzz/seeds/fuzz_record_readers
   [fuzz_oauth_redirect_query]=nimbrel-model/fuzz/seeds/fuzz_oauth_redirect_query
   [fuzz_request_head]=framework/plugins/oauth/fuzz/seeds/fuzz_request_head
+  [fuzz_call_message]=framework/bridge/fuzz/seeds/fuzz_call_message
 )
-targets=(fuzz_record_readers fuzz_oauth_redirect_query fuzz_request_head)
+targets=(fuzz_record_readers fuzz_oauth_redirect_query fuzz_request_head fuzz_call_message)
 cmake --build build-fuzz -j 4 --target "${targets[@]}"
 
 status=0

@@ -81,3 +81,80 @@ test('after a reload the new document is served and can listen again', async () 
       .then(() => bridge.invoke('plugin:event|emit', { event: 'e2e_ping', payload: 'again' }));`);
   assert.equal(received, 'again');
 });
+
+// Runs `calls` (a script expression giving an array of [command, arguments] pairs, evaluated after the script
+// `prelude`) through the page's bridge, all at once, and answers each outcome: {ok, value}, {ok, error}, or
+// 'unanswered' when nothing came back within 10 s (a guard against a call that never settles, not a timing check).
+function callsFromPage(driver, calls, prelude = '') {
+  return driver.executeAsyncScript(`
+    const done = arguments[0];
+    const nested = (levels) => { let v = 1; for (let i = 0; i < levels; i++) v = [v]; return v; };
+    const settle = ([cmd, args]) => Promise.race([
+      window.__QUORVANE__.invoke(cmd, args).then((value) => ({ ok: true, value }),
+        (error) => ({ ok: false, error: typeof error === 'string' ? error : String(error) })),
+      new Promise((resolve) => setTimeout(() => resolve('unanswered'), 10_000)),
+    ]);
+    (async () => {
+      ${prelude}
+      return Promise.all(${calls}.map(settle));
+    })().then(done, (e) => done(String(e)));`);
+}
+
+test('a message nested 300,000 levels deep is dropped without harm and later calls are answered', async () => {
+  const seen = app.output().length;
+  const outcome = await app.driver.executeAsyncScript(`
+    const done = arguments[0];
+    const deep = '['.repeat(300_000) + ']'.repeat(300_000);
+    const post = (text) => window.webkit.messageHandlers.quorvane.postMessage(text);
+    post(deep);
+    post('{"key":"forged","doc":"x","cmd":"get_token","args":' + deep + '}');
+    window.__QUORVANE__.invoke('plugin:app|name').then((name) => done({ name }), (error) => done({ error }));`);
+  assert.deepEqual(outcome, { name: 'Quorvane' });
+  await eventually(() => app.output().slice(seen).split('nested deeper than 128 levels').length === 3, 5_000,
+    'the two notes on stderr');
+});
+
+test('a call whose arguments are too deep for the host fails with a clear error', async () => {
+  const notSent = (cmd) => ({
+    ok: false, error: `Command ${cmd} not sent: its arguments are nested deeper than 127 levels`,
+  });
+  const answers = await callsFromPage(app.driver, `[
+      ['no_such_command', { value: nested(126) }],
+      ['no_such_command', { value: nested(127) }],
+      ['plugin:store|set', { rid, key: 'deep', value: nested(200) }],
+    ]`, "const rid = await window.__QUORVANE__.invoke('plugin:store|load', { path: '.data.dat' });");
+  assert.deepEqual(answers, [
+    { ok: false, error: 'Command no_such_command not found' },
+    notSent('no_such_command'),
+    notSent('plugin:store|set'),
+  ]);
+});
+
+test('calls holding lone UTF-16 surrogates are answered, the surrogates read as U+FFFD', async () => {
+  const marker = `lone \ud83d surrogate ${Date.now()}`;
+  const answers = await callsFromPage(app.driver, `[
+      ['x\\ud83d', {}],
+      ['plugin:store|set', { rid, key: 'k\\ud83d', value: 'v\\udc00w' }],
+      ['plugin:store|get', { rid, key: 'k\\ud83d' }],
+      ['plugin:log|log', { level: 3, message: ${JSON.stringify(marker)} }],
+    ]`, "const rid = await window.__QUORVANE__.invoke('plugin:store|load', { path: '.data.dat' });");
+  assert.deepEqual(answers, [
+    { ok: false, error: 'Command x\ufffd not found' },
+    { ok: true, value: null },
+    { ok: true, value: ['v\ufffdw', true] },
+    { ok: true, value: null },
+  ]);
+  await eventually(() => app.output().includes(marker.replace('\ud83d', '\ufffd')), 5_000, 'the log line');
+});
+
+test('after 1,100 messages the host leaves unanswered, lone-surrogate and ordinary calls are answered', async () => {
+  const answers = await callsFromPage(app.driver, `
+      Array.from({ length: 1100 }, () => ['x\\ud83d', {}]).concat([['plugin:app|name', {}]])`, `
+      const forged = JSON.stringify({ key: 'forged', doc: 'x', cmd: 'get_token', args: {} });
+      for (let i = 0; i < 1100; i++) window.webkit.messageHandlers.quorvane.postMessage(forged).catch(() => {});`);
+  assert.equal(answers.length, 1101);
+  // Every one of the 1,100 calls got the same answer.
+  const outcomes = new Set(answers.slice(0, 1100).map((answer) => (answer.ok === false ? answer.error : answer)));
+  assert.deepEqual([...outcomes], ['Command x\ufffd not found']);
+  assert.deepEqual(answers[1100], { ok: true, value: 'Quorvane' });
+});

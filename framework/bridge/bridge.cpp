@@ -40,7 +40,7 @@ class PageReplySink final : public ReplySink, public std::enable_shared_from_thi
     auto pages = pages_;
     auto webview = webview_;
     auto generation = generation_;
-    auto text = reply_envelope(false, json_string("Command " + command_ + " ended without an answer"));
+    auto text = reply_envelope(false, json_string(unanswered_text(command_)));
     pages->post([pages, webview, generation, text, reply = std::move(reply_)] {
       if (pages->generation(webview) == generation) reply->send(text);
     });

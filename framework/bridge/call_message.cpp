@@ -1,5 +1,7 @@
 #include "framework/bridge/call_message.hpp"
 
+#include "framework/json/json_reader.hpp"
+
 namespace fw {
 namespace {
 
@@ -13,9 +15,15 @@ bool read_text(const rapidjson::Value& message, const char* name, std::string& o
 }  // namespace
 
 Result<CallMessage, std::string> parse_call_message(std::string_view text) {
-  rapidjson::Document message;
-  message.Parse(text.data(), text.size());
-  if (message.HasParseError() || !message.IsObject()) return err(std::string("not a JSON object"));
+  // Read without recursion and refused past the depth limit whatever it holds, so that a hostile text cannot
+  // exhaust the stack before its key is looked at. The page's JSON.stringify writes a lone UTF-16 surrogate as
+  // an escape; it reads as U+FFFD, as browsers convert such text, so that the call is still answered.
+  JsonReadOptions options;
+  options.replace_lone_surrogates = true;
+  auto read = read_json(text, options);
+  if (!read) return err(read.error().too_deep ? read.error().reason : std::string("not a JSON object"));
+  rapidjson::Document& message = *read;
+  if (!message.IsObject()) return err(std::string("not a JSON object"));
   CallMessage call;
   if (!read_text(message, "key", call.key)) return err(std::string("no key"));
   if (!read_text(message, "doc", call.doc)) return err(std::string("no document tag"));

@@ -18,7 +18,9 @@ struct CallMessage {
   bool bytes_payload = false;
 };
 
-// Reads one posted text. Fails (with a short reason) on anything that is not such a message.
+// Reads one posted text. Fails (with a short reason) on anything that is not such a message, and on a text
+// nested deeper than the JSON reader's limit ("nested deeper than 128 levels"). A lone UTF-16 surrogate escape
+// reads as U+FFFD.
 Result<CallMessage, std::string> parse_call_message(std::string_view text);
 
 }  // namespace fw

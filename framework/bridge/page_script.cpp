@@ -1,19 +1,27 @@
 #include "framework/bridge/page_script.hpp"
 
+#include "framework/json/json_reader.hpp"
+
 #include <fmt/format.h>
 
 namespace fw {
 namespace {
 
+constexpr std::string_view kUnanswered = " ended without an answer";
+
 // Each call is posted as the JSON text {key, doc, cmd, args} or {key, doc, cmd, bytes}; `doc` is a random tag of
 // the document that sent it, so calls from a document that has since been replaced can be told apart. The host
 // answers with "1" + the reply's JSON or "0" + the error's JSON. The functions the page could replace later
 // (JSON, Array.from, crypto) are taken when the script runs, before any page script.
+// Every call settles: the host reads no message nested deeper than its JSON reader allows, so such a call is
+// refused here instead of being posted; and a reply that the host released unanswered (it settles with nothing)
+// fails the call.
 constexpr std::string_view kBridgeScript = R"js((function () {
   'use strict';
   var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers[@CHANNEL@];
   if (!channel || window.__QUORVANE__) return;
   var key = @KEY@;
+  var maxDepth = @MAX_DEPTH@;
   var post = channel.postMessage.bind(channel);
   var stringify = JSON.stringify, parse = JSON.parse, arrayFrom = Array.from;
   var isBytes = function (v) { return v instanceof Uint8Array; };
@@ -34,13 +42,39 @@ constexpr std::string_view kBridgeScript = R"js((function () {
     if (entry.once) callbacks.delete(id);
     entry.fn(data);
   }
+  // The deepest nesting of arrays and objects in a JSON text, strings skipped (as the host counts it). A string
+  // is passed over with indexOf: to the first quotation mark that no odd run of backslashes escapes.
+  function nesting(text) {
+    var depth = 0, deepest = 0;
+    for (var i = 0; i < text.length; i++) {
+      var c = text.charCodeAt(i);
+      if (c === 34) {
+        var slashes;
+        do {
+          i = text.indexOf('"', i + 1);
+          if (i < 0) return deepest;
+          for (slashes = 0; text.charCodeAt(i - 1 - slashes) === 92; slashes++) {}
+        } while (slashes % 2 === 1);
+      } else if (c === 91 || c === 123) {
+        if (++depth > deepest) deepest = depth;
+      } else if (c === 93 || c === 125) {
+        depth--;
+      }
+    }
+    return deepest;
+  }
   function invoke(cmd, args) {
     if (args === undefined) args = {};
-    var message = { key: key, doc: doc, cmd: String(cmd) };
+    var name = String(cmd);
+    var message = { key: key, doc: doc, cmd: name };
     if (isBytes(args)) message.bytes = arrayFrom(args); else message.args = args;
     var text;
     try { text = stringify(message); } catch (e) { return Promise.reject(String(e)); }
+    if (nesting(text) > maxDepth)
+      return Promise.reject('Command ' + name + ' not sent: its arguments are nested deeper than ' + (maxDepth - 1) +
+                            ' levels');
     return post(text).then(function (answer) {
+      if (typeof answer !== 'string') throw 'Command ' + name + @UNANSWERED@;
       var value = parse(answer.slice(1));
       if (answer.charAt(0) === '1') return value;
       throw value;
@@ -73,6 +107,8 @@ std::string bridge_page_script(std::string_view invocation_key, std::string_view
   std::string script(kBridgeScript);
   replace(script, "@CHANNEL@", js_string(channel));
   replace(script, "@KEY@", js_string(invocation_key));
+  replace(script, "@MAX_DEPTH@", std::to_string(kMaxJsonDepth));
+  replace(script, "@UNANSWERED@", js_string(kUnanswered));
   return script;
 }
 
@@ -80,6 +116,10 @@ std::string callback_script(std::uint64_t callback_id, std::string_view data_jso
   return fmt::format(
       "(function(b){{var d=b&&b[Symbol.for('quorvane.deliver')];if(d)d({},{});}})(window.__QUORVANE__);",
       callback_id, data_json);
+}
+
+std::string unanswered_text(std::string_view command) {
+  return fmt::format("Command {}{}", command, kUnanswered);
 }
 
 std::string reply_envelope(bool ok, std::string_view json) {

@@ -14,6 +14,10 @@ std::string bridge_page_script(std::string_view invocation_key, std::string_view
 // A script that calls the page callback `callback_id` with `data_json` (a JSON value) if it is still registered.
 std::string callback_script(std::uint64_t callback_id, std::string_view data_json);
 
+// The error text of a call that ends without an answer: "Command <command> ended without an answer". The page
+// script gives it when the host releases a reply unanswered.
+std::string unanswered_text(std::string_view command);
+
 // The page's answer text: "1" + reply JSON, or "0" + error JSON.
 std::string reply_envelope(bool ok, std::string_view json);
 

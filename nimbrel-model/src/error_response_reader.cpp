@@ -1,6 +1,7 @@
 // The reader of ErrorResponse: the first JSON value is read whole (syntax errors win), then matched
 // against the one variant, whose own errors are not reported.
 
+#include "framework/json/json_reader.hpp"
 #include "framework/text/utf8.hpp"
 #include "nimbrel-model/src/json_position.hpp"
 #include "nimbrel-model/src/reader_errors.hpp"
@@ -20,7 +21,8 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
  public:
   VariantHandler(std::string_view text, const TextStream& stream) : text_(text), stream_(stream) {}
 
-  // A string that the JSON reader let through but that is no UTF-8 (a lone surrogate escape).
+  // A string that the JSON reader let through but that is no UTF-8 (a lone surrogate escape), or nesting deeper
+  // than the limit.
   const std::optional<std::string>& error() const { return error_; }
   bool matched() const { return fits_ && code_ && message_; }
   ErrorResponse take() { return ErrorResponse{*code_, std::move(*message_)}; }
@@ -87,6 +89,10 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
     if (depth_ == 1) pending_ = Member::Other;
   }
   bool start(bool object) {
+    if (static_cast<std::size_t>(depth_) >= fw::kMaxJsonDepth) {  // the bracket of one level more: refused there
+      error_ = nested_too_deep() + position_suffix(text_, stream_.Tell() + 1);
+      return false;
+    }
     if (depth_ == 0 && !object) fits_ = false;
     if (depth_ == 1 && pending_ != Member::Other) fits_ = false;
     ++depth_;

@@ -73,6 +73,23 @@ TEST(ReadErrorResponse, SyntaxAndTrailingErrorsCarryPositions) {
   }
 }
 
+TEST(ReadErrorResponse, NestingUpTo128LevelsIsSkippedAndDeeperIsASyntaxStyleError) {
+  const std::string member = R"({"error_code":2,"message":"m","detail":)";
+  const auto with_deep_member = [&](std::size_t levels) {
+    return member + std::string(levels, '[') + std::string(levels, ']') + "}";
+  };
+  auto read = read_error_response(with_deep_member(127));
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read->message, "m");
+  const std::string error = "nested deeper than 128 levels at line 1 column " + std::to_string(member.size() + 128);
+  for (const std::string& json :
+       {with_deep_member(128), with_deep_member(100'000), member + std::string(1'000'000, '[')}) {
+    auto deeper = read_error_response(json);
+    ASSERT_FALSE(deeper.ok());
+    EXPECT_EQ(deeper.error(), error);
+  }
+}
+
 TEST(WriteErrorResponse, CodeAsPlainIntegerThenMessage) {
   EXPECT_EQ(write_error_response({ErrorCode::NetworkError, "No internet \"here\""}),
             R"({"error_code":2,"message":"No internet \"here\""})");

@@ -1,5 +1,6 @@
 #include "nimbrel-model/src/reader_errors.hpp"
 
+#include "framework/json/json_reader.hpp"
 #include "framework/json/value_description.hpp"
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@ std::string invalid_length(std::size_t n, std::string_view expected) {
 }
 std::string missing_field(std::string_view name) { return fmt::format("missing field `{}`", name); }
 std::string duplicate_field(std::string_view name) { return fmt::format("duplicate field `{}`", name); }
+std::string nested_too_deep() { return fmt::format("nested deeper than {} levels", fw::kMaxJsonDepth); }
 
 fw::Result<std::int32_t, std::string> read_i32(const rapidjson::Value& value) {
   constexpr auto lo = std::numeric_limits<std::int32_t>::min();

@@ -2,6 +2,7 @@
 // pass: the handler checks keys, kinds and lengths as the events come, so the first fault in the text is
 // the one reported, with the position where it was seen.
 
+#include "framework/json/json_reader.hpp"
 #include "framework/json/value_description.hpp"
 #include "framework/text/utf8.hpp"
 #include "nimbrel-model/src/json_position.hpp"
@@ -65,10 +66,10 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
     return value({Slot{std::string(s, n)}, Raw{std::string_view(s, n)}});
   }
   // The reader announces a bracket before it takes it from the stream.
-  bool StartObject() { return at_bracket([&] { return start(Container::Map); }); }
-  bool StartArray() { return at_bracket([&] { return start(Container::Sequence); }); }
-  bool EndObject(rapidjson::SizeType) { return at_bracket([&] { return end(); }); }
-  bool EndArray(rapidjson::SizeType) { return at_bracket([&] { return end(); }); }
+  bool StartObject() { return at_bracket([&] { return enter() && start(Container::Map); }); }
+  bool StartArray() { return at_bracket([&] { return enter() && start(Container::Sequence); }); }
+  bool EndObject(rapidjson::SizeType) { return at_bracket([&] { return leave() && end(); }); }
+  bool EndArray(rapidjson::SizeType) { return at_bracket([&] { return leave() && end(); }); }
 
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     const std::string_view key(s, n);
@@ -163,6 +164,13 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
     return false;
   }
 
+  // Nesting is counted in skipped members too: a text deeper than the limit is refused where it goes too deep.
+  bool enter() { return ++depth_ <= fw::kMaxJsonDepth || fail(nested_too_deep()); }
+  bool leave() {
+    --depth_;
+    return true;
+  }
+
   bool start(Container container) {
     if (skip_depth_ > 0) {
       ++skip_depth_;
@@ -201,6 +209,7 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   int pending_ = kNoField;
   std::size_t next_ = 0;
   int skip_depth_ = 0;
+  std::size_t depth_ = 0;
   bool bracket_ = false;
   std::optional<std::string> error_;
 };

@@ -90,12 +90,24 @@ TEST(ReadUserInfo, SurrogatePairEscapesDecodeToUtf8) {
   EXPECT_EQ(read->name, "Key \xF0\x9F\x94\x91");
 }
 
-TEST(ReadUserInfo, DeepNestingInASkippedMemberIsNoProblem) {
-  std::string json = R"({"deep":)" + std::string(100000, '[') + std::string(100000, ']') +
-                     R"(,"id":"1","email":"a@b.c","verified_email":true,"name":"N","given_name":"G","family_name":"F","picture":"p"})";
-  auto read = read_user_info(json);
+TEST(ReadUserInfo, NestingUpTo128LevelsIsSkippedAndDeeperIsRefusedWhereItStarts) {
+  const std::string member = R"({"deep":)";
+  const auto with_deep_member = [&](std::size_t levels) {
+    return member + std::string(levels, '[') + std::string(levels, ']') + R"(,"id":"1","email":"a@b.c",)" +
+           R"("verified_email":true,"name":"N","given_name":"G","family_name":"F","picture":"p"})";
+  };
+  auto read = read_user_info(with_deep_member(127));  // 128 levels with the record's own object
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_EQ(*read, kUserRecord);
+  // The bracket that opens level 129 is the fault; the text is never parsed further (nor recursed on).
+  const std::string error = "nested deeper than 128 levels at line 1 column " + std::to_string(member.size() + 128);
+  for (std::size_t levels : {128u, 100'000u}) {
+    SCOPED_TRACE(levels);
+    auto deeper = read_user_info(with_deep_member(levels));
+    ASSERT_FALSE(deeper.ok());
+    EXPECT_EQ(deeper.error(), error);
+  }
+  EXPECT_EQ(read_token_response(member + std::string(1'000'000, '[')).error(), error);
 }
 
 TEST(ReadTokenResponse, OptionalFieldsAndIntegers) {
