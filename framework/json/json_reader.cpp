@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace fw {
 namespace {
 
@@ -71,6 +74,36 @@ std::size_t json_nesting_depth(std::string_view text, std::size_t limit) {
   return deepest;
 }
 
+bool has_number_beyond_double(std::string_view text) {
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) continue;
+    const std::size_t start = i;
+    bool exponent = false;
+    while (i < text.size() && std::string_view("0123456789+-.eE").find(text[i]) != std::string_view::npos) {
+      exponent = exponent || text[i] == 'e' || text[i] == 'E';
+      ++i;
+    }
+    const std::string number(text.substr(start, i - start));
+    // Only an exponent or more than 308 digits can pass the largest double.
+    if ((exponent || number.size() > 308) && std::isinf(std::strtod(number.c_str(), nullptr))) return true;
+    --i;
+  }
+  return false;
+}
+
 std::optional<std::string> replace_lone_surrogate_escapes(std::string_view text) {
   std::optional<std::string> repaired;
   bool in_string = false;
@@ -106,6 +139,7 @@ std::optional<std::string> replace_lone_surrogate_escapes(std::string_view text)
 Result<rapidjson::Document, JsonReadError> read_json(std::string_view text, JsonReadOptions options) {
   if (json_nesting_depth(text) > kMaxJsonDepth)
     return err(JsonReadError{true, fmt::format("nested deeper than {} levels", kMaxJsonDepth)});
+  if (has_number_beyond_double(text)) return err(JsonReadError{false, "number too big for a double"});
   std::optional<std::string> repaired;
   if (options.replace_lone_surrogates) {
     repaired = replace_lone_surrogate_escapes(text);

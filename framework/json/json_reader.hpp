@@ -26,12 +26,17 @@ struct JsonReadOptions {
 
 struct JsonReadError {
   bool too_deep = false;  // nested deeper than kMaxJsonDepth (the text was not parsed)
-  std::string reason;     // "nested deeper than 128 levels", or the parser's words and the byte offset
+  std::string reason;     // "nested deeper than 128 levels", "number too big for a double", or the parser's
+                          // words and the byte offset
 };
 
 // The deepest nesting of arrays and objects in `text`, strings skipped; counting stops once it passes `limit`.
 // Malformed text gives some number; only the parser judges syntax.
 std::size_t json_nesting_depth(std::string_view text, std::size_t limit = kMaxJsonDepth);
+
+// Whether `text` holds a number (outside strings) too large for a double, such as 1e309: the parser would read
+// it as an infinity or a wrong value that no writer can give back.
+bool has_number_beyond_double(std::string_view text);
 
 // `text` with every unpaired UTF-16 surrogate escape replaced by \uFFFD (each is six characters, like its
 // replacement), or nothing when there is none.

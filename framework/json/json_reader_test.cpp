@@ -56,6 +56,24 @@ TEST(ReadJson, TextThatIsNotUtf8FailsUnlessAllowed) {
   EXPECT_TRUE(read_json(latin1, {.validate_utf8 = false}).ok());
 }
 
+TEST(ReadJson, RefusesNumbersBeyondTheLargestDouble) {
+  // rapidjson reads these as an infinity (or, at full precision, a wrong tiny value) that cannot be written back.
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"[1.7976931348623157e308]", true}, {"[1e308, -1e-400, 0.5e1]", true}, {R"(["1e999"])", true},
+      {"[1e309]", false},                 {"[1.2e309]", false},              {"{\"a\": -1E+400}", false},
+      {"[" + std::string(309, '9') + "]", false}, {"[" + std::string(308, '9') + "]", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_json(c.text).ok(), c.ok) << c.text.substr(0, 40);
+    EXPECT_EQ(read_json(c.text, {.full_precision = true}).ok(), c.ok) << c.text.substr(0, 40);
+  }
+  EXPECT_EQ(read_json("[1e309]").error().reason, "number too big for a double");
+}
+
 TEST(ReplaceLoneSurrogateEscapes, ReplacesOnlyUnpairedHalves) {
   struct Case {
     std::string text;
