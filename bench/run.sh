@@ -13,7 +13,7 @@ jobs=$(nproc)
 # client library through which the screen is read (bench/screen.py).
 missing=()
 command -v xvfb-run >/dev/null || missing+=(xvfb xauth)
-ldconfig -p | grep -q 'libX11\.so\.6 ' || missing+=(libx11-6)
+python3 -c 'import ctypes.util, sys; sys.exit(not ctypes.util.find_library("X11"))' || missing+=(libx11-6)
 if ((${#missing[@]})); then
   echo "installing ${missing[*]}..." >&2
   apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null

@@ -111,6 +111,8 @@ def main():
     failed = sum(r["failed_calls"] for r in app + bare)
     if failed:
         print(f"note: {failed} probe calls were answered with an error")
+    if signin["failed_calls"]:
+        print(f"note: {signin['failed_calls']} sign-in calls failed")
 
 
 if __name__ == "__main__":

@@ -41,6 +41,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kConcurrent = 100;
 constexpr int kRounds = 9;
 constexpr int kProviderDelayMs = 200;
+int failed_calls = 0;  // over all rounds
 
 // The provider's process: started with pipes on its standard input (closed to end it) and output.
 struct ProviderProcess {
@@ -112,7 +113,8 @@ double run(const nimbrel_network::NetworkSettings& settings, const std::string& 
   }
   all_done.get_future().wait();
   double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  if (failures.load() > 0) fmt::print("  ({} of {} calls failed)\n", failures.load(), count);
+  if (failures.load() > 0) fmt::print(stderr, "  ({} of {} calls failed)\n", failures.load(), count);
+  failed_calls += failures.load();
   return elapsed;
 }
 
@@ -201,9 +203,9 @@ int main(int argc, char** argv) {
     fmt::print(out,
                "{{\"rounds\": {}, \"concurrent\": {}, \"provider_delay_ms\": {}, \"one_call_ms\": {}, "
                "\"concurrent_calls_ms\": {}, \"ratio\": {}, \"client_cpu_per_call_ms\": {:.4f}, "
-               "\"rest_cpu_per_call_ms\": {:.4f}, \"provider_cpu_per_call_ms\": {:.4f}}}\n",
+               "\"rest_cpu_per_call_ms\": {:.4f}, \"provider_cpu_per_call_ms\": {:.4f}, \"failed_calls\": {}}}\n",
                kRounds, kConcurrent, kProviderDelayMs, json_list(single), json_list(concurrent), json_list(ratios),
-               client_cpu_per_call, rest_cpu_per_call, provider_cpu_per_call);
+               client_cpu_per_call, rest_cpu_per_call, provider_cpu_per_call, failed_calls);
     std::fclose(out);
   }
   return 0;
