@@ -1,14 +1,19 @@
-// The baseline of the start-up benchmark: the least a WebKitGTK program needs to show the same page the same
+// The baseline of the window benchmarks: the least a WebKitGTK program needs to show the same page the same
 // way (an 800x600 window, an ephemeral context, the page served from a custom scheme out of memory, one
-// message channel with replies). Usage: bare_window <dist directory> [probe script file]
+// message channel with replies, a thread pool for the calls that go through one, a log file). Usage:
+// bare_window <dist directory> [probe script file]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -46,20 +51,85 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(bytes);
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
-  if (gchar* text = jsc_value_to_string(value); g_str_has_prefix(text, "probe:")) {
-    fprintf(stderr, "%s\n", text);
-    g_free(text);
-    return FALSE;
-  } else {
-    g_free(text);
-  }
+long long clock_ns(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  fprintf(stderr, "probe:call %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), "1null");
+  clock_gettime(clock, &now);
+  return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// The probe's marks, as the app keeps them: the arrival time of every call since the last "probe:flush".
+std::vector<long long> call_times;
+bool first_call_seen = false;
+
+// Handles a probe mark; false when the text is not one.
+bool probe_mark(const char* text) {
+  if (g_str_has_prefix(text, "probe:flush")) {
+    std::string line = std::string("probe:calls") + (text + strlen("probe:flush"));
+    for (long long at : call_times) line += " " + std::to_string(at);
+    fprintf(stderr, "%s\n", line.c_str());
+    call_times.clear();
+    return true;
+  }
+  if (!g_str_has_prefix(text, "probe:")) return false;
+  fprintf(stderr, "%s\n", text);
+  return true;
+}
+
+void reply_null(WebKitScriptMessageReply* reply, JSCContext* context) {
+  JSCValue* answer = jsc_value_new_string(context, "1null");
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
+}
+
+// A call answered on a worker thread: its reply waits on the UI thread's loop for the answer.
+struct PoolCall {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
+
+gboolean answer_pool_call(gpointer data) {
+  auto* call = static_cast<PoolCall*>(data);
+  reply_null(call->reply, call->context);
+  webkit_script_message_reply_unref(call->reply);
+  g_object_unref(call->context);
+  delete call;
+  return G_SOURCE_REMOVE;
+}
+
+void run_pool_call(gpointer data, gpointer) {
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, answer_pool_call, data, nullptr);
+}
+
+GThreadPool* pool = nullptr;
+FILE* log_file = nullptr;
+
+// The least bridge: a store lookup ("plugin:store|get_store") goes through the thread pool, a log call writes
+// its text to standard output and the log file, every other call is answered at once; all answers are null.
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
+  gchar* text = jsc_value_to_string(value);
+  if (probe_mark(text)) {
+    g_free(text);
+    return FALSE;
+  }
+  const long long now = clock_ns(CLOCK_REALTIME);
+  if (!first_call_seen) {
+    first_call_seen = true;
+    fprintf(stderr, "probe:first-call %lld %lld\n", now, clock_ns(CLOCK_PROCESS_CPUTIME_ID));
+  }
+  call_times.push_back(now);
+  JSCContext* context = jsc_value_get_context(value);
+  if (strstr(text, "\"plugin:store|get_store\"")) {
+    webkit_script_message_reply_ref(reply);
+    g_thread_pool_push(pool, new PoolCall{reply, JSC_CONTEXT(g_object_ref(context))}, nullptr);
+  } else {
+    if (strstr(text, "\"plugin:log|log\"")) {
+      fprintf(stdout, "%s\n", text);
+      fflush(stdout);
+      if (log_file) fprintf(log_file, "%s\n", text), fflush(log_file);
+    }
+    reply_null(reply, context);
+  }
+  g_free(text);
   return TRUE;
 }
 
@@ -96,6 +166,11 @@ int main(int argc, char** argv) {
   }
   dist = argv[1];
   gtk_init(nullptr, nullptr);
+  pool = g_thread_pool_new(run_pool_call, nullptr, gint(std::max(4u, std::thread::hardware_concurrency())), FALSE,
+                           nullptr);
+  gchar* log_path = g_build_filename(g_get_user_data_dir(), "bare_window.log", nullptr);
+  log_file = fopen(log_path, "a");
+  g_free(log_path);
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
   webkit_web_context_register_uri_scheme(context, "quorvane", serve, nullptr, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Builds what the benchmarks need (Release, in build-bench/) and prints one table of figures and ratios:
-# start-up and memory of the app against a bare WebKitGTK window showing the same page, bridge round trips,
-# and the sign-in benchmark. Not part of CI. Usage: bash bench/run.sh [runs of each window program, default 5]
+# Builds what the benchmarks need (Release, in build-bench/) and prints one table of figures and ratios: the app
+# against a bare WebKitGTK window showing the same page (start-up, the jobs heading painted on the screen, memory,
+# bridge round trips and bursts), the sign-in against a fake provider in its own process, and a store's save.
+# Not part of CI. Usage: bash bench/run.sh [interleaved runs of each window program, default 7]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-5}
+runs=${1:-7}
 jobs=$(nproc)
 ((jobs > 4)) && jobs=4  # the machine is shared with other builds
+
+# What only the benchmarks need on top of scripts/install-deps.sh: an X server without a screen, and the X
+# client library through which the screen is read (bench/screen.py).
+missing=()
+command -v xvfb-run >/dev/null || missing+=(xvfb xauth)
+python3 -c 'import ctypes.util, sys; sys.exit(not ctypes.util.find_library("X11"))' || missing+=(libx11-6)
+if ((${#missing[@]})); then
+  echo "installing ${missing[*]}..." >&2
+  apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
 if [[ -f web/package.json && ! -d web/node_modules ]]; then
   (cd web && npm ci --no-audit --no-fund --loglevel=error)
@@ -19,7 +30,8 @@ tests=()
 echo "building (Release, build-bench/)..." >&2
 if ! { cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON -DQUORVANE_AUTOMATION=ON \
   "${tests[@]}" &&
-  cmake --build build-bench -j "$jobs" --target quorvane bare_window bench_signin_get_profile; } >"$log" 2>&1; then
+  cmake --build build-bench -j "$jobs" --target quorvane bare_window bench_signin_get_profile bench_store; } \
+  >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   exit 1
 fi
@@ -34,11 +46,14 @@ fi
 
 out=build-bench/bench-results
 mkdir -p "$out"
-load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-echo "start-up, memory and bridge: $runs runs of each program..." >&2
-xvfb-run -a python3 bench/startup.py build-bench/src/quorvane build-bench/bench/bare_window "$dist" "$runs" \
-  --json "$out/window.json" >/dev/null
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "window programs: $runs interleaved runs of each (about 10 s a run)..." >&2
+xvfb-run -a -s "-screen 0 1024x768x24" python3 bench/window_runs.py build-bench/src/quorvane \
+  build-bench/bench/bare_window "$dist" "$runs" --json "$out/window.json" >/dev/null
 echo "sign-in..." >&2
-build-bench/nimbrel-networking-account/bench_signin_get_profile --json "$out/signin.json" >/dev/null
-load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-python3 bench/table.py "$out/window.json" "$out/signin.json" "$load_before" "$load_after"
+build-bench/bench/bench_signin_get_profile --json "$out/signin.json" >/dev/null
+echo "store..." >&2
+build-bench/bench/bench_store --json "$out/store.json" >/dev/null
+load_end=$(cut -d' ' -f1-3 /proc/loadavg)
+python3 bench/table.py "$out/window.json" "$out/signin.json" "$out/store.json" "$load_start" "$load_end" |
+  tee "$out/table.txt"

@@ -1,62 +1,118 @@
 #!/usr/bin/env python3
 """Prints the figures of bench/run.sh as one table.
 
-Usage: table.py <window.json from startup.py> <signin.json from bench_signin_get_profile> <load before> <load after>
+Usage: table.py <window.json> <signin.json> <store.json> <load at start> <load at end>
+Each figure of the window benchmark is shown as min / median / max over the runs, for the app and the bare
+window; the ratio is the app's median over the bare window's. The goals are those the project set itself.
 """
 import json
 import os
+import statistics
 import sys
 
 
+def spread(values, digits):
+    values = sorted(values)
+    return f"{values[0]:.{digits}f} / {statistics.median(values):.{digits}f} / {values[-1]:.{digits}f}"
+
+
 def main():
-    window_path, signin_path, load_before, load_after = sys.argv[1:5]
+    window_path, signin_path, store_path, load_start, load_end = sys.argv[1:6]
     with open(window_path) as f:
         window = json.load(f)
     with open(signin_path) as f:
         signin = json.load(f)
+    with open(store_path) as f:
+        store = json.load(f)
     app, bare = window["app"], window["bare"]
 
-    rows = []  # (figure, app, baseline, ratio, goal, met)
+    rows = []  # (figure, app, baseline, ratio, goal, met); None as the figure: a rule
 
-    def compare(label, key, goal=None, digits=1):
-        a, b = app[key], bare[key]
-        ratio = a / b if b else float("nan")
+    def compare(label, key, digits=1, goal=None):
+        a = [r[key] for r in app]
+        b = [r[key] for r in bare]
+        ratio = statistics.median(a) / statistics.median(b) if statistics.median(b) else float("nan")
         met = None if goal is None else ratio <= goal
-        rows.append((label, f"{a:.{digits}f}", f"{b:.{digits}f}", f"{ratio:.3f}",
+        rows.append((label, spread(a, digits), spread(b, digits), f"{ratio:.2f}",
                      "" if goal is None else f"ratio <= {goal}", met))
 
     def absolute(label, key, limit, digits=3):
-        a, b = app[key], bare[key]
-        rows.append((label, f"{a:.{digits}f}", f"{b:.{digits}f}", f"{a / b:.3f}", f"app <= {limit}", a <= limit))
+        a = [r[key] for r in app]
+        b = [r[key] for r in bare]
+        ratio = statistics.median(a) / statistics.median(b)
+        rows.append((label, spread(a, digits), spread(b, digits), f"{ratio:.2f}", f"app <= {limit}",
+                     statistics.median(a) <= limit))
 
-    compare("start-up: start -> first page script (ms)", "first_script_ms", 1.15)
-    compare("start-up: start -> first command (ms)", "first_command_ms", 1.15)
-    compare("start-up: host CPU to first command (ms)", "host_cpu_to_first_command_ms")
-    compare("memory: host RSS once loaded (MB)", "host_rss_mb")
-    compare("memory: PSS of all processes (MB)", "pss_mb")
-    absolute(f"bridge: round trip p50, {app['round_trips_per_run']} calls (ms)", "round_trip_p50_ms", 0.3)
-    absolute(f"bridge: round trip p99, {app['round_trips_per_run']} calls (ms)", "round_trip_p99_ms", 2.0)
-    rows.append(("sign-in: one get_profile (ms)", f"{signin['one_call_ms']:.1f}", "", "", "", None))
-    rows.append((f"sign-in: {signin['concurrent']} concurrent get_profile (ms)", f"{signin['concurrent_calls_ms']:.1f}",
-                 f"{signin['one_call_ms']:.1f}", f"{signin['ratio']:.3f}", "ratio <= 1.3", signin["ratio"] <= 1.3))
-    rows.append(("sign-in: CPU per call, network threads (ms)", f"{signin['client_cpu_per_call_ms']:.2f}", "", "", "",
-                 None))
-    rows.append(("sign-in: CPU per call, fake provider etc. (ms)", f"{signin['rest_cpu_per_call_ms']:.2f}", "", "", "",
-                 None))
+    compare("exec -> first page script (ms)", "first_script_ms", goal=1.15)
+    compare("exec -> first command (ms)", "first_command_ms", goal=1.15)
+    compare("exec -> jobs heading painted (ms)", "painted_ms")
+    compare("host CPU to first command (ms)", "host_cpu_to_first_command_ms")
+    compare("host RSS at 5 s (MB)", "host_rss_mb")
+    compare("PSS of all processes at 5 s (MB)", "pss_mb", goal=0.9)
+    rows.append(None)
+    absolute("round trip, UI-thread command, p50 (ms)", "roundtrip_ui_p50_ms", 0.3)
+    absolute("round trip, UI-thread command, p99 (ms)", "roundtrip_ui_p99_ms", 2.0)
+    compare("round trip, worker-pool command, p50 (ms)", "roundtrip_pool_p50_ms", 3)
+    compare("round trip, worker-pool command, p99 (ms)", "roundtrip_pool_p99_ms", 3)
+    rows.append(None)
+    for kind, label, goal in (("ui", "UI-thread", 1.2), ("pool", "worker-pool", 1.3), ("log", "log", 1.2)):
+        for size in (1, 10, 100, 1000):
+            compare(f"burst of {size} {label} calls, all answered (ms)", f"burst_{kind}_{size}_ms",
+                    3 if size < 100 else 2, goal if size == 1000 else None)
+    rows.append(None)
 
-    print(f"Quorvane benchmarks: {window['runs']} runs of each program (medians); sign-in: median of "
-          f"{signin['rounds']} rounds")
-    print(f"load average (1, 5, 15 min) before: {load_before}; after: {load_after}; {os.cpu_count()} processors")
-    print("baseline: the bare WebKitGTK window (bench/bare_window) for start-up, memory and bridge; one call for "
-          "sign-in")
-    widths = [max(len(r[i]) for r in rows + [("figure", "app", "baseline", "ratio", "goal", None)]) for i in range(5)]
-    header = ("figure", "app", "baseline", "ratio", "goal")
+    n = signin["concurrent"]
+    rows.append(("sign-in: one get_profile (ms)", spread(signin["one_call_ms"], 1), "", "", "", None))
+    rows.append((f"sign-in: {n} concurrent get_profile (ms)", spread(signin["concurrent_calls_ms"], 1), "", "", "",
+                 None))
+    ratio = statistics.median(signin["ratio"])
+    rows.append((f"sign-in: {n} concurrent / one, per round", spread(signin["ratio"], 2), "", f"{ratio:.2f}",
+                 "ratio <= 1.3", ratio <= 1.3))
+    rows.append(("sign-in CPU per call: network threads (ms)", f"{signin['client_cpu_per_call_ms']:.2f}", "", "", "",
+                 None))
+    rows.append(("sign-in CPU per call: rest of client (ms)", f"{signin['rest_cpu_per_call_ms']:.2f}", "", "", "",
+                 None))
+    rows.append(("sign-in CPU per call: provider process (ms)", f"{signin['provider_cpu_per_call_ms']:.2f}", "", "",
+                 "", None))
+    rows.append(None)
+
+    for s in store:
+        size = s["size"]
+        rows.append((f"store {size}: save, {len(s['save_ms'])} saves (ms)", spread(s["save_ms"], 2), "", "", "",
+                     None))
+        rows.append((f"store {size}: get idle, p50 / p99 (ms)",
+                     f"{s['get_idle_p50_ms']:.4f} / {s['get_idle_p99_ms']:.4f}", "", "", "", None))
+        goal = size == "10MB"
+        rows.append((f"store {size}: get during save, p50 / p99 (ms)",
+                     f"{s['get_saving_p50_ms']:.4f} / {s['get_saving_p99_ms']:.4f}", "", "",
+                     "p99 <= 1" if goal else "", (s["get_saving_p99_ms"] <= 1.0) if goal else None))
+
+    print(f"Quorvane benchmarks: {window['runs']} interleaved runs of each window program (min / median / max); "
+          f"sign-in: {signin['rounds']} rounds against a provider answering after {signin['provider_delay_ms']} ms")
+    print(f"load average (1, 5, 15 min) at the start: {load_start}; at the end: {load_end}; "
+          f"{os.cpu_count()} processors")
+    grabs = [r["grabs"] for r in app + bare]
+    print("baseline: the bare WebKitGTK window (bench/bare_window). painted: the jobs heading's rectangle read from "
+          f"the Xvfb screen every 2 ms ({min(grabs)}-{max(grabs)} grabs a run); the first grab from which all match "
+          "the settled frame (within 8 of 255 levels), fade-in included")
+    header = ("figure", "app", "bare window", "ratio", "goal")
+    body = [r for r in rows if r is not None]
+    widths = [max(len(r[i]) for r in body + [header + (None,)]) for i in range(5)]
+    line = "-" * (sum(widths) + 2 * len(widths) + 3)
     print("  ".join(h.ljust(widths[0]) if i == 0 else h.rjust(widths[i]) for i, h in enumerate(header)) + "  met")
-    print("-" * (sum(widths) + 2 * len(widths) + 3))
+    print(line)
     for row in rows:
+        if row is None:
+            print(line)
+            continue
         cells = [row[0].ljust(widths[0])] + [row[i].rjust(widths[i]) for i in range(1, 5)]
         met = "" if row[5] is None else ("yes" if row[5] else "NO")
         print("  ".join(cells) + "  " + met)
+    failed = sum(r["failed_calls"] for r in app + bare)
+    if failed:
+        print(f"note: {failed} probe calls were answered with an error")
+    if signin["failed_calls"]:
+        print(f"note: {signin['failed_calls']} sign-in calls failed")
 
 
 if __name__ == "__main__":

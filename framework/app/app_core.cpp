@@ -8,7 +8,13 @@
 namespace fw {
 namespace {
 constexpr std::string_view kChannel = "quorvane";
+
+long long clock_ns(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
 }
+}  // namespace
 
 AppCore::AppCore(AppDescription description, std::unique_ptr<backend::Backend> backend,
                  std::shared_ptr<WorkerPool> pool, std::shared_ptr<HostServices> services, EventPlugin* events,
@@ -83,14 +89,26 @@ void AppCore::document_committed(std::string_view webview) {
 void AppCore::message(std::string_view webview, std::string text, bool local,
                       std::unique_ptr<backend::MessageReply> reply) {
   if (!probe_script_.empty()) {
-    // The probe's own marks pass through to standard error; every other message is timed on arrival.
+    // The probe's own marks pass through to standard error, except "probe:flush <label>", which writes out the
+    // arrival times of the calls since the last flush. Every other message is timed on arrival; the first one
+    // is written out at once, with the processor time the process has used.
+    if (text.rfind("probe:flush", 0) == 0) {
+      std::string line = "probe:calls" + text.substr(11);
+      for (long long at : probe_calls_) line += " " + std::to_string(at);
+      std::fprintf(stderr, "%s\n", line.c_str());
+      probe_calls_.clear();
+      return;
+    }
     if (text.rfind("probe:", 0) == 0) {
       std::fprintf(stderr, "%s\n", text.c_str());
       return;
     }
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::fprintf(stderr, "probe:call %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+    const long long now = clock_ns(CLOCK_REALTIME);
+    if (!probe_first_call_) {
+      probe_first_call_ = true;
+      std::fprintf(stderr, "probe:first-call %lld %lld\n", now, clock_ns(CLOCK_PROCESS_CPUTIME_ID));
+    }
+    probe_calls_.push_back(now);
   }
   bridge_->message(webview, description_.window.label, std::move(text), local, std::move(reply));
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fw {
 
@@ -40,6 +41,8 @@ class AppCore final : public backend::PageEvents {
   CommandHandler handler_;
   std::string invocation_key_;
   std::string probe_script_;
+  std::vector<long long> probe_calls_;  // benchmarks: arrival times (unix ns) of calls since the last flush
+  bool probe_first_call_ = false;
   CallRoutes routes_;
   std::unique_ptr<Bridge> bridge_;
 };

@@ -33,8 +33,9 @@ class Builder {
   using BackendFactory =
       std::function<Result<std::unique_ptr<backend::Backend>, std::string>(const backend::BackendOptions&)>;
   Builder& backend_factory(BackendFactory factory);
-  // Benchmarks: a script added to every page before all others, and a line "probe:call <unix ns>" on standard
-  // error for each page message received (messages starting "probe:" are written out instead).
+  // Benchmarks: a script added to every page before all others. The arrival times of the page's messages are
+  // kept and written to standard error on "probe:flush <label>" ("probe:calls <label> <unix ns>..."), the first
+  // one at once ("probe:first-call <unix ns> <process CPU ns>"); other "probe:" messages are written out as sent.
   Builder& probe(std::string script);
 
   // Initialises the plug-ins in order (an error stops here: "plug-in <name> failed to start: <error>"), then
