@@ -14,6 +14,8 @@
 namespace brenlo {
 namespace {
 
+using nimbrel_networking_account::oauth::SignInSessions;
+
 struct NamedCommand {
   std::string_view name;
   AppCommand command;
@@ -34,15 +36,18 @@ std::optional<AppCommand> match_app_command(std::string_view name) {
   return std::nullopt;
 }
 
-bool invoke_handler(fw::Invoke&& call, const fw::AppHandle& app) {
+bool invoke_handler(fw::Invoke&& call, const fw::AppHandle& app, std::shared_ptr<SignInSessions> sign_ins) {
   const auto command = match_app_command(call.command);
   if (!command) return false;
   auto owned = std::make_shared<fw::Invoke>(std::move(call));
-  app->spawn([command = *command, owned, app] { run_app_command(command, *owned, app); });
+  app->spawn([command = *command, owned, app, sign_ins = std::move(sign_ins)] {
+    run_app_command(command, *owned, app, sign_ins);
+  });
   return true;
 }
 
-void run_app_command(AppCommand command, fw::Invoke& call, const fw::AppHandle& app) {
+void run_app_command(AppCommand command, fw::Invoke& call, const fw::AppHandle& app,
+                     const std::shared_ptr<SignInSessions>& sign_ins) {
   const fw::CommandArgs args(call.command, call);
   switch (command) {
     case AppCommand::GetToken: {
@@ -51,7 +56,7 @@ void run_app_command(AppCommand command, fw::Invoke& call, const fw::AppHandle& 
       auto redirect = nimbrel_model::read_oauth_redirect_argument(**value);
       if (!redirect)
         return call.responder.reject_text(args.invalid("oauthRedirect", redirect.error()));
-      return brenlo_lib::google::command_get_token(app, std::move(*redirect), std::move(call.responder));
+      return brenlo_lib::google::command_get_token(app, *sign_ins, std::move(*redirect), std::move(call.responder));
     }
     case AppCommand::GetProfile: {
       auto token = args.string("accessToken");
@@ -59,11 +64,12 @@ void run_app_command(AppCommand command, fw::Invoke& call, const fw::AppHandle& 
       return brenlo_lib::google::command_get_profile(app, std::move(*token), std::move(call.responder));
     }
     case AppCommand::StartServer:
-      return quorvane::setup::command_start_server(app, std::move(call.responder));  // reads no argument
+      return quorvane::setup::command_start_server(app, sign_ins, std::move(call.responder));  // reads no argument
     case AppCommand::GetConsentUrl: {
       auto redirect = args.string("redirectUri");
       if (!redirect) return call.responder.reject_text(redirect.error());
-      return brenlo_lib::google::command_get_consent_url(app, std::move(*redirect), std::move(call.responder));
+      return brenlo_lib::google::command_get_consent_url(app, *sign_ins, std::move(*redirect),
+                                                         std::move(call.responder));
     }
   }
 }

@@ -5,16 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace brenlo {
 namespace {
+
+using nimbrel_networking_account::oauth::SignInSessions;
 
 // An application whose spawned tasks run when the test runs them, on the test's thread.
 std::shared_ptr<fw::testing::FakeApp> holding_app() {
   auto app = std::make_shared<fw::testing::FakeApp>();
   app->hold_tasks = true;
   return app;
+}
+
+// Hands the call to the handler with the application and the sign-ins in progress, as start-up does.
+bool take(fw::Invoke&& call, std::shared_ptr<fw::testing::FakeApp> app,
+          std::shared_ptr<SignInSessions> sign_ins = std::make_shared<SignInSessions>()) {
+  return invoke_handler(std::move(call), fw::AppHandle(std::move(app)), std::move(sign_ins));
 }
 
 TEST(InvokeHandler, MatchesTheFourNamesExactly) {
@@ -28,7 +41,7 @@ TEST(InvokeHandler, MatchesTheFourNamesExactly) {
   for (const auto& [name, accepted] : rows) {
     auto services = holding_app();
     auto [call, reply] = fw::testing::make_call(name);
-    const bool taken = invoke_handler(std::move(call), fw::AppHandle(services));
+    const bool taken = take(std::move(call), services);
     EXPECT_EQ(taken, accepted) << '"' << name << '"';
     EXPECT_EQ(services->held_tasks().size(), accepted ? 1u : 0u) << name;
     EXPECT_FALSE(reply->answered) << name;  // refusals are answered by the framework, accepted calls by tasks
@@ -39,8 +52,8 @@ TEST(InvokeHandler, EachAcceptedCallIsATaskOfItsOwn) {
   auto services = holding_app();
   auto [call_a, a] = fw::testing::make_call("get_profile");
   auto [call_b, b] = fw::testing::make_call("get_profile");
-  invoke_handler(std::move(call_a), fw::AppHandle(services));
-  invoke_handler(std::move(call_b), fw::AppHandle(services));
+  take(std::move(call_a), services);
+  take(std::move(call_b), services);
   const auto tasks = services->held_tasks();
   ASSERT_EQ(tasks.size(), 2u);
   tasks[1]();
@@ -77,13 +90,41 @@ TEST(InvokeHandler, ArgumentFailuresAnswerTheInvalidArgsText) {
     auto services = holding_app();
     auto [call, reply] = fw::testing::make_call(row.command, row.args);
     call.bytes_payload = row.bytes;
-    ASSERT_TRUE(invoke_handler(std::move(call), fw::AppHandle(services)));
+    ASSERT_TRUE(take(std::move(call), services));
     ASSERT_EQ(services->held_tasks().size(), 1u);
     services->held_tasks()[0]();
     EXPECT_TRUE(reply->answered);
     EXPECT_FALSE(reply->ok);
     EXPECT_EQ(reply->json, fw::json_string(row.text)) << row.command << " " << row.args;
   }
+}
+
+// The consent URL's sign-in is recorded in the registry the handler was given, where the redirect listener
+// and the token exchange of the same program look for it.
+TEST(InvokeHandler, ConsentUrlRecordsItsSignInInTheGivenRegistry) {
+  const std::filesystem::path settings = std::filesystem::temp_directory_path() /
+                                         ("quorvane-invoke-handler-test-" + std::to_string(getpid()) + ".conf");
+  std::ofstream(settings) << "client_id = test-client.apps.googleusercontent.com\n"
+                          << "client_secret = GOCSPX-InvokeHandlerTest\n"
+                          << "authorization_endpoint = https://provider.test/auth\n"
+                          << "token_endpoint = https://provider.test/token\n"
+                          << "userinfo_endpoint = https://provider.test/userinfo\n"
+                          << "probe_url = https://provider.test/generate_204\n";
+  setenv("QUORVANE_SETTINGS", settings.c_str(), 1);
+  auto sign_ins = std::make_shared<SignInSessions>();
+  auto services = holding_app();
+  auto [call, reply] = fw::testing::make_call("get_consent_url", R"({"redirectUri":"http://localhost:8002"})");
+  ASSERT_TRUE(take(std::move(call), services, sign_ins));
+  ASSERT_EQ(services->held_tasks().size(), 1u);
+  services->held_tasks()[0]();
+  unsetenv("QUORVANE_SETTINGS");
+  std::filesystem::remove(settings);
+
+  ASSERT_TRUE(reply->ok) << reply->json;
+  const auto sign_in = sign_ins->for_port(8002);
+  ASSERT_TRUE(sign_in.has_value());
+  EXPECT_EQ(sign_in->redirect_uri, "http://localhost:8002");
+  EXPECT_NE(reply->json.find("&state=" + sign_in->state + "&"), std::string::npos) << reply->json;
 }
 
 }  // namespace

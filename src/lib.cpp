@@ -96,7 +96,12 @@ int run() {
       .plugin(std::make_unique<fw::plugins::HapticsPlugin>())
       .plugin(std::make_unique<fw::plugins::OpenerPlugin>(true));
   if (failure == InjectedFailure::Build) builder.plugin(std::make_unique<FailingPlugin>());
-  builder.setup(brenlo_lib::setup::setup_app).invoke_handler(invoke_handler).automation(automation).probe(probe_script());
+  // The sign-ins in progress, shared by the sign-in commands and the redirect listeners they start.
+  auto sign_ins = std::make_shared<nimbrel_networking_account::oauth::SignInSessions>();
+  auto commands = [sign_ins](fw::Invoke&& call, const fw::AppHandle& app) {
+    return invoke_handler(std::move(call), app, sign_ins);
+  };
+  builder.setup(brenlo_lib::setup::setup_app).invoke_handler(commands).automation(automation).probe(probe_script());
 
   auto context = build_context(failure);
   if (!context) {

@@ -7,11 +7,12 @@
 
 namespace brenlo_lib::google {
 
-void command_get_consent_url(fw::AppHandle, std::string redirect_uri, fw::Responder responder) {
+void command_get_consent_url(fw::AppHandle, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
+                             std::string redirect_uri, fw::Responder responder) {
   auto settings = load_sign_in_settings();
   if (!settings) return responder.reject_text(fmt::format("Could not read the sign-in settings: {}", settings.error()));
   std::string url = nimbrel_networking_account::oauth::begin_google_sign_in(
-      settings->client_id, std::move(redirect_uri), settings->authorization_endpoint);
+      sign_ins, settings->client_id, std::move(redirect_uri), settings->authorization_endpoint);
   responder.resolve(fw::json_string(url));
 }
 

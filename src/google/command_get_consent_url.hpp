@@ -4,14 +4,16 @@
 
 #include "framework/plugin/app_handle.hpp"
 #include "framework/plugin/invoke.hpp"
+#include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <string>
 
 namespace brenlo_lib::google {
 
 // Called with the argument "redirectUri" once it has been read. Starts the sign-in (its state and PKCE
-// verifier are recorded for the redirect listener and the token exchange) and answers with the URL as a
-// JSON string. Answers at once; fails (with the error's text) only when the settings cannot be read.
-void command_get_consent_url(fw::AppHandle app, std::string redirect_uri, fw::Responder responder);
+// verifier are recorded in `sign_ins` for the redirect listener and the token exchange) and answers with the
+// URL as a JSON string. Answers at once; fails (with the error's text) only when the settings cannot be read.
+void command_get_consent_url(fw::AppHandle app, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
+                             std::string redirect_uri, fw::Responder responder);
 
 }  // namespace brenlo_lib::google

@@ -6,12 +6,14 @@
 
 namespace brenlo_lib::google {
 
-void command_get_token(fw::AppHandle, nimbrel_model::OauthRedirect oauth_redirect, fw::Responder responder) {
+void command_get_token(fw::AppHandle, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
+                       nimbrel_model::OauthRedirect oauth_redirect, fw::Responder responder) {
   auto settings = load_sign_in_settings();
   if (!settings) return responder.reject(settings_failure());
   nimbrel_network::Network network(settings->network());
   nimbrel_networking_account::oauth::get_token(
-      network, settings->token_endpoint, {settings->client_id, settings->client_secret}, std::move(oauth_redirect),
+      network, sign_ins, settings->token_endpoint, {settings->client_id, settings->client_secret},
+      std::move(oauth_redirect),
       [responder](fw::Result<nimbrel_model::TokenResponse, nimbrel_model::ErrorResponse> result) mutable {
         if (result) return responder.resolve(nimbrel_model::token_response_body(result.value()));
         responder.reject(nimbrel_model::write_error_response(result.error()));

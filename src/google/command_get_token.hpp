@@ -4,12 +4,14 @@
 #include "framework/plugin/app_handle.hpp"
 #include "framework/plugin/invoke.hpp"
 #include "nimbrel-model/src/records.hpp"
+#include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 namespace brenlo_lib::google {
 
-// Called with the argument "oauthRedirect" once it has been read. Returns at once: the exchange runs on
-// a network thread, which answers with the TokenResponse as a JSON object, or fails with the
-// ErrorResponse as a JSON object.
-void command_get_token(fw::AppHandle app, nimbrel_model::OauthRedirect oauth_redirect, fw::Responder responder);
+// Called with the argument "oauthRedirect" once it has been read. Returns at once, once it has taken the
+// sign-in the code came through out of `sign_ins`: the exchange runs on a network thread, which answers with
+// the TokenResponse as a JSON object, or fails with the ErrorResponse as a JSON object.
+void command_get_token(fw::AppHandle app, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
+                       nimbrel_model::OauthRedirect oauth_redirect, fw::Responder responder);
 
 }  // namespace brenlo_lib::google

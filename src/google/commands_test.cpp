@@ -60,7 +60,6 @@ std::string query_value(const std::string& url, const std::string& key) {
 class CommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SignInSessions::instance().clear();
     for (const char* name : {"QUORVANE_OAUTH_CLIENT_ID", "QUORVANE_OAUTH_CLIENT_SECRET", "QUORVANE_OAUTH_AUTHORIZATION_URL",
                              "QUORVANE_OAUTH_TOKEN_URL", "QUORVANE_OAUTH_USERINFO_URL", "QUORVANE_PROBE_URL",
                              "QUORVANE_CA_FILE"})
@@ -83,12 +82,14 @@ class CommandsTest : public ::testing::Test {
   }
 
   std::filesystem::path settings_file_;
+  SignInSessions sign_ins_;
   LoopbackProvider provider_;
 };
 
 TEST_F(CommandsTest, ConsentUrlPointsAtTheConfiguredEndpointAndLogsNothing) {
   CapturedLog log;
-  Answer answer = answer_of([](fw::Responder r) { command_get_consent_url({}, "http://localhost:8001", r); });
+  Answer answer =
+      answer_of([&](fw::Responder r) { command_get_consent_url({}, sign_ins_, "http://localhost:8001", r); });
   ASSERT_TRUE(answer.ok);
   rapidjson::Document url;
   url.Parse(answer.json.c_str());
@@ -103,17 +104,18 @@ TEST_F(CommandsTest, ConsentUrlPointsAtTheConfiguredEndpointAndLogsNothing) {
 
 // The road of a sign-in: the consent URL for the listener's port, the code arriving there, the exchange.
 TEST_F(CommandsTest, TokenExchangeUsesTheAddressAndVerifierOfTheConsentUrl) {
-  Answer consent = answer_of([](fw::Responder r) { command_get_consent_url({}, "http://localhost:8003", r); });
+  Answer consent =
+      answer_of([&](fw::Responder r) { command_get_consent_url({}, sign_ins_, "http://localhost:8003", r); });
   rapidjson::Document url;
   url.Parse(consent.json.c_str());
   const std::string challenge = query_value(url.GetString(), "code_challenge");
-  SignInSessions::instance().code_received(8003, "4/0AcodeFromTheRedirect");
+  sign_ins_.code_received(8003, "4/0AcodeFromTheRedirect");
 
   provider_.set_reply(FakeReply::json(
       200, R"({"access_token":"ya29.t","expires_in":3599,"scope":"email profile","token_type":"Bearer"})"));
   CapturedLog log;
-  Answer answer = answer_of([](fw::Responder r) {
-    command_get_token({}, nimbrel_model::OauthRedirect{"4/0AcodeFromTheRedirect", "email", 0, "consent"}, r);
+  Answer answer = answer_of([&](fw::Responder r) {
+    command_get_token({}, sign_ins_, nimbrel_model::OauthRedirect{"4/0AcodeFromTheRedirect", "email", 0, "consent"}, r);
   });
   ASSERT_TRUE(answer.ok) << answer.json;
   EXPECT_EQ(answer.json, R"({"access_token":"ya29.t","expires_in":3599,"refresh_token":null,)"
@@ -132,8 +134,8 @@ TEST_F(CommandsTest, TokenExchangeUsesTheAddressAndVerifierOfTheConsentUrl) {
 
 TEST_F(CommandsTest, ProviderErrorReachesThePageAsAnErrorResponseObject) {
   provider_.set_reply(FakeReply::json(400, R"({"error_code":100,"message":"Refused.","trace":"x"})"));
-  Answer answer = answer_of([](fw::Responder r) {
-    command_get_token({}, nimbrel_model::OauthRedirect{"c", std::nullopt, 0, "consent"}, r);
+  Answer answer = answer_of([&](fw::Responder r) {
+    command_get_token({}, sign_ins_, nimbrel_model::OauthRedirect{"c", std::nullopt, 0, "consent"}, r);
   });
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.json, R"({"error_code":100,"message":"Refused."})");
@@ -164,7 +166,8 @@ TEST_F(CommandsTest, UnreadableSettingsFailEveryCommand) {
   Answer profile = answer_of([](fw::Responder r) { command_get_profile({}, "ya29.token", r); });
   EXPECT_FALSE(profile.ok);
   EXPECT_EQ(profile.json, R"({"error_code":4,"message":"Missing config."})");
-  Answer consent = answer_of([](fw::Responder r) { command_get_consent_url({}, "http://localhost:8000", r); });
+  Answer consent =
+      answer_of([&](fw::Responder r) { command_get_consent_url({}, sign_ins_, "http://localhost:8000", r); });
   EXPECT_FALSE(consent.ok);
   EXPECT_EQ(consent.json,
             "\"Could not read the sign-in settings: cannot read the settings file /nonexistent/quorvane.conf\"");

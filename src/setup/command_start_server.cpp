@@ -5,7 +5,6 @@
 #include "nimbrel-model/src/form_decode.hpp"
 #include "nimbrel-model/src/records.hpp"
 #include "nimbrel-model/src/redact.hpp"
-#include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <curl/curl.h>
 
@@ -17,6 +16,7 @@ namespace quorvane::setup {
 namespace {
 
 using fw::plugins::oauth::Verdict;
+using nimbrel_networking_account::oauth::SignInSessions;
 
 constexpr std::string_view kCompletionPage = R"page(
 <html>
@@ -92,9 +92,9 @@ bool same_secret(std::string_view a, std::string_view b) {
 }
 
 // Whether the redirect carries exactly one state and it is the one issued for the sign-in on `port`.
-bool state_matches(const std::vector<std::pair<std::string, std::string>>& pairs, std::uint16_t port) {
-  namespace oauth = nimbrel_networking_account::oauth;
-  const std::optional<oauth::PendingSignIn> pending = oauth::SignInSessions::instance().for_port(port);
+bool state_matches(const SignInSessions& sign_ins, const std::vector<std::pair<std::string, std::string>>& pairs,
+                   std::uint16_t port) {
+  const std::optional<nimbrel_networking_account::oauth::PendingSignIn> pending = sign_ins.for_port(port);
   if (!pending) {
     fw::log::error(kStartServerTarget, "No sign-in is waiting for a redirect on port {}; the redirect is ignored.", port);
     return false;
@@ -114,7 +114,8 @@ bool state_matches(const std::vector<std::pair<std::string, std::string>>& pairs
 
 std::string_view completion_page() { return kCompletionPage; }
 
-Verdict handle_redirect(const fw::AppHandle& app, const std::string& url, std::uint16_t port) {
+Verdict handle_redirect(const fw::AppHandle& app, SignInSessions& sign_ins, const std::string& url,
+                        std::uint16_t port) {
   fw::log::debug(kStartServerTarget, "Received URL: {}", nimbrel_model::redact_url_secrets(url));
 
   auto query = url_query(url);
@@ -133,9 +134,9 @@ Verdict handle_redirect(const fw::AppHandle& app, const std::string& url, std::u
     fw::log::error(kStartServerTarget, "Failed to read the redirect query: {}", redirect.error());
     return Verdict::Accepted;
   }
-  if (!state_matches(pairs, port)) return Verdict::KeepListening;
+  if (!state_matches(sign_ins, pairs, port)) return Verdict::KeepListening;
 
-  if (redirect->code) nimbrel_networking_account::oauth::SignInSessions::instance().code_received(port, *redirect->code);
+  if (redirect->code) sign_ins.code_received(port, *redirect->code);
   if (auto emitted = app->emit(kRedirectEvent, nimbrel_model::write_oauth_redirect(*redirect)); emitted)
     fw::log::debug(kStartServerTarget, "Emitted event.");
   else
@@ -143,11 +144,13 @@ Verdict handle_redirect(const fw::AppHandle& app, const std::string& url, std::u
   return Verdict::Accepted;
 }
 
-void command_start_server(fw::AppHandle app, fw::Responder responder) {
+void command_start_server(fw::AppHandle app, std::shared_ptr<SignInSessions> sign_ins, fw::Responder responder) {
   fw::plugins::oauth::ListenerConfig config{{8000, 8001, 8002, 8003}, std::string(kCompletionPage)};
-  auto port = fw::plugins::oauth::start(std::move(config), [app](const std::string& url, std::uint16_t port) {
-    return handle_redirect(app, url, port);
-  });
+  // The listener thread may outlive this call and the application: it holds its own share of the sign-ins.
+  auto handler = [app, sign_ins = std::move(sign_ins)](const std::string& url, std::uint16_t port) {
+    return handle_redirect(app, *sign_ins, url, port);
+  };
+  auto port = fw::plugins::oauth::start(std::move(config), std::move(handler));
   if (!port) {
     responder.reject_text(port.error());
     return;

@@ -5,8 +5,10 @@
 #include "framework/plugin/app_handle.hpp"
 #include "framework/plugin/invoke.hpp"
 #include "framework/plugins/oauth/listener.hpp"
+#include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,12 +24,17 @@ inline constexpr std::string_view kRedirectEvent = "oauth_redirect_uri";
 std::string_view completion_page();
 
 // Starts the listener on the first free port of 8000-8003 and answers the port as a JSON number, or fails
-// with the bind error's text (a JSON string).
-void command_start_server(fw::AppHandle app, fw::Responder responder);
+// with the bind error's text (a JSON string). The listener checks redirects against `sign_ins` and keeps it
+// alive while it runs.
+void command_start_server(fw::AppHandle app,
+                          std::shared_ptr<nimbrel_networking_account::oauth::SignInSessions> sign_ins,
+                          fw::Responder responder);
 
 // What the listener on `port` does with a reported redirect URL: logs it (secrets redacted), reads its query,
-// and when its state is the one issued for the sign-in on that port, emits the event. A redirect without
-// that state is ignored and the listener keeps waiting.
-fw::plugins::oauth::Verdict handle_redirect(const fw::AppHandle& app, const std::string& url, std::uint16_t port);
+// and when its state is the one issued in `sign_ins` for the sign-in on that port, records the code there and
+// emits the event. A redirect without that state is ignored and the listener keeps waiting.
+fw::plugins::oauth::Verdict handle_redirect(const fw::AppHandle& app,
+                                            nimbrel_networking_account::oauth::SignInSessions& sign_ins,
+                                            const std::string& url, std::uint16_t port);
 
 }  // namespace quorvane::setup

@@ -32,23 +32,21 @@ Line error(std::string message) { return {fw::log::Level::Error, std::string(kTa
 
 class StartServer : public ::testing::Test {
  protected:
-  void SetUp() override { SignInSessions::instance().clear(); }
   void TearDown() override {
     for (std::uint16_t port : kPorts) {
       (void)fw::plugins::oauth::cancel(port);
       EXPECT_TRUE(wait_until_closed(port)) << port;
     }
-    SignInSessions::instance().clear();
   }
 
   void begin_sign_in(std::uint16_t port) {
-    SignInSessions::instance().begin("http://localhost:" + std::to_string(port), std::string(kState), "verifier");
+    sign_ins->begin("http://localhost:" + std::to_string(port), std::string(kState), "verifier");
   }
 
   // Runs the command; returns its one answer.
   std::pair<bool, std::string> start_server() {
     auto reply = std::make_shared<fw::testing::RecordingReply>();
-    command_start_server(app, fw::Responder(reply));
+    command_start_server(app, sign_ins, fw::Responder(reply));
     EXPECT_TRUE(reply->answered);
     return {reply->ok, reply->json};
   }
@@ -63,6 +61,7 @@ class StartServer : public ::testing::Test {
   fw::testing::LogCapture log;
   std::shared_ptr<fw::testing::FakeApp> fake = std::make_shared<fw::testing::FakeApp>();
   fw::AppHandle app{fake};
+  std::shared_ptr<SignInSessions> sign_ins = std::make_shared<SignInSessions>();
 };
 
 const std::string kGoodUrl = "http://localhost:8000/?state=" + std::string(kState) +
@@ -98,7 +97,7 @@ TEST(CompletionPage, HasTheFixedParts) {
 
 TEST_F(StartServer, RedirectWithTheIssuedStateIsEmittedWithSecretsRedactedInTheLog) {
   begin_sign_in(8000);
-  EXPECT_EQ(handle_redirect(app, kGoodUrl, 8000), Verdict::Accepted);
+  EXPECT_EQ(handle_redirect(app, *sign_ins, kGoodUrl, 8000), Verdict::Accepted);
   EXPECT_EQ(handler_lines(), (std::vector<Line>{
                                  debug("Received URL: http://localhost:8000/?state=st8A\u2026(19 chars)"
                                        "&code=4/0A\u2026(21 chars)&scope=email+profile&authuser=0&prompt=consent"),
@@ -111,7 +110,7 @@ TEST_F(StartServer, RedirectWithTheIssuedStateIsEmittedWithSecretsRedactedInTheL
                              }));
   EXPECT_EQ(fake->events(), (std::vector<std::pair<std::string, std::string>>{{"oauth_redirect_uri", kGoodPayload}}));
   // The token exchange finds the sign-in the code came through.
-  auto sign_in = SignInSessions::instance().take_for_code("4/0AbCdEfGhIjKlMnOpQr");
+  auto sign_in = sign_ins->take_for_code("4/0AbCdEfGhIjKlMnOpQr");
   ASSERT_TRUE(sign_in.has_value());
   EXPECT_EQ(sign_in->redirect_uri, "http://localhost:8000");
 }
@@ -135,7 +134,7 @@ TEST_F(StartServer, RedirectsThatEndTheListenerWithoutAnEvent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     const std::size_t before = handler_lines().size();
-    EXPECT_EQ(handle_redirect(app, c.url, 8000), Verdict::Accepted);
+    EXPECT_EQ(handle_redirect(app, *sign_ins, c.url, 8000), Verdict::Accepted);
     const std::vector<Line> all = handler_lines();
     EXPECT_EQ(std::vector<Line>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.lines);
   }
@@ -161,17 +160,17 @@ TEST_F(StartServer, RedirectsWithoutTheIssuedStateAreIgnoredAndTheListenerWaits)
   begin_sign_in(8000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
-    EXPECT_EQ(handle_redirect(app, c.url, c.port), Verdict::KeepListening);
+    EXPECT_EQ(handle_redirect(app, *sign_ins, c.url, c.port), Verdict::KeepListening);
     EXPECT_EQ(handler_lines().back(), error(c.error));
   }
   EXPECT_TRUE(fake->events().empty());
-  EXPECT_FALSE(SignInSessions::instance().take_for_code("forged").has_value());
+  EXPECT_FALSE(sign_ins->take_for_code("forged").has_value());
 }
 
 TEST_F(StartServer, AFailedEmitIsLogged) {
   begin_sign_in(8000);
   fake->emit_error = "no web view";
-  EXPECT_EQ(handle_redirect(app, kGoodUrl, 8000), Verdict::Accepted);
+  EXPECT_EQ(handle_redirect(app, *sign_ins, kGoodUrl, 8000), Verdict::Accepted);
   EXPECT_EQ(handler_lines().back(), error("Failed to emit event: no web view"));
 }
 

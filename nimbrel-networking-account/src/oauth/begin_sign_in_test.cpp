@@ -26,10 +26,10 @@ std::map<std::string, std::string> query_of(const std::string& url) {
 }
 
 TEST(BeginSignInTest, ConsentUrlCarriesTheRecordedStateAndTheVerifiersChallenge) {
-  SignInSessions::instance().clear();
-  std::string url = begin_google_sign_in("client.apps.googleusercontent.com", "http://localhost:8001",
+  SignInSessions sessions;
+  std::string url = begin_google_sign_in(sessions, "client.apps.googleusercontent.com", "http://localhost:8001",
                                          "https://accounts.google.com/o/oauth2/auth");
-  auto sign_in = SignInSessions::instance().for_port(8001);
+  auto sign_in = sessions.for_port(8001);
   ASSERT_TRUE(sign_in.has_value());
   EXPECT_EQ(sign_in->redirect_uri, "http://localhost:8001");
   auto query = query_of(url);
@@ -45,13 +45,13 @@ TEST(BeginSignInTest, ConsentUrlCarriesTheRecordedStateAndTheVerifiersChallenge)
 }
 
 TEST(BeginSignInTest, EachSignInGetsItsOwnStateAndVerifier) {
-  SignInSessions::instance().clear();
-  std::string first = begin_google_sign_in("id", "http://localhost:8000", "https://a/auth");
-  std::string second = begin_google_sign_in("id", "http://localhost:8000", "https://a/auth");
+  SignInSessions sessions;
+  std::string first = begin_google_sign_in(sessions, "id", "http://localhost:8000", "https://a/auth");
+  std::string second = begin_google_sign_in(sessions, "id", "http://localhost:8000", "https://a/auth");
   EXPECT_NE(query_of(first)["state"], query_of(second)["state"]);
   EXPECT_NE(query_of(first)["code_challenge"], query_of(second)["code_challenge"]);
   // The later sign-in on the same address replaces the earlier one.
-  EXPECT_EQ(SignInSessions::instance().for_port(8000)->state, query_of(second)["state"]);
+  EXPECT_EQ(sessions.for_port(8000)->state, query_of(second)["state"]);
 }
 
 }  // namespace

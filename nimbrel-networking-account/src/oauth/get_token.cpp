@@ -3,7 +3,6 @@
 #include "framework/log/log.hpp"
 #include "framework/text/debug_quoted.hpp"
 #include "nimbrel-model/src/redact.hpp"
-#include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -44,15 +43,16 @@ std::string token_request_body(const ClientCredentials& client, const std::optio
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-void get_token(const nimbrel_network::Network& network, std::string token_endpoint, ClientCredentials client,
-               nimbrel_model::OauthRedirect redirect, nimbrel_network::Completion<nimbrel_model::TokenResponse> done) {
+void get_token(const nimbrel_network::Network& network, SignInSessions& sessions, std::string token_endpoint,
+               ClientCredentials client, nimbrel_model::OauthRedirect redirect,
+               nimbrel_network::Completion<nimbrel_model::TokenResponse> done) {
   fw::log::debug(kGetTokenTarget, "Exchange code with token: {}",
                  redirect.code ? "Some(" + fw::text::debug_quoted(nimbrel_model::redact_secret(*redirect.code)) + ")"
                                : std::string("None"));
   std::string redirect_uri(kFallbackRedirectUri);
   std::optional<std::string> code_verifier;
   if (redirect.code) {
-    if (auto sign_in = SignInSessions::instance().take_for_code(*redirect.code)) {
+    if (auto sign_in = sessions.take_for_code(*redirect.code)) {
       redirect_uri = std::move(sign_in->redirect_uri);
       if (!sign_in->code_verifier.empty()) code_verifier = std::move(sign_in->code_verifier);
     }

@@ -4,6 +4,7 @@
 
 #include "nimbrel-model/src/records.hpp"
 #include "nimbrel-network/src/network.hpp"
+#include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <optional>
 #include <string>
@@ -27,9 +28,11 @@ std::string token_request_body(const ClientCredentials& client, const std::optio
                                std::string_view redirect_uri, const std::optional<std::string>& code_verifier);
 
 // Logs the call (the code redacted), takes the redirect address and verifier of the sign-in the code came
-// through (the fixed "http://localhost:8000" and no verifier when there is none), then POSTs the body to
-// `token_endpoint`. `done` gets the TokenResponse or the ErrorResponse, on a network thread.
-void get_token(const nimbrel_network::Network& network, std::string token_endpoint, ClientCredentials client,
-               nimbrel_model::OauthRedirect redirect, nimbrel_network::Completion<nimbrel_model::TokenResponse> done);
+// through out of `sessions` before it returns (the fixed "http://localhost:8000" and no verifier when there is
+// none), then POSTs the body to `token_endpoint`. `done` gets the TokenResponse or the ErrorResponse, on a
+// network thread.
+void get_token(const nimbrel_network::Network& network, SignInSessions& sessions, std::string token_endpoint,
+               ClientCredentials client, nimbrel_model::OauthRedirect redirect,
+               nimbrel_network::Completion<nimbrel_model::TokenResponse> done);
 
 }  // namespace nimbrel_networking_account::oauth

@@ -34,15 +34,14 @@ const std::string kProbe200 = "DEBUG [nimbrel_network::network] Internet connect
 
 class GetTokenTest : public ::testing::Test {
  protected:
-  void SetUp() override { SignInSessions::instance().clear(); }
-
   TokenResult exchange(OauthRedirect redirect) {
     nimbrel_network::Network network(provider_.network_settings());
     return await<TokenResult>([&](auto done) {
-      get_token(network, provider_.token_url(), kClient, std::move(redirect), std::move(done));
+      get_token(network, sessions_, provider_.token_url(), kClient, std::move(redirect), std::move(done));
     });
   }
 
+  SignInSessions sessions_;
   LoopbackProvider provider_;
 };
 
@@ -68,10 +67,10 @@ TEST_F(GetTokenTest, PostsTheCodeAndReadsTheTokenReply) {
 
 TEST_F(GetTokenTest, SendsTheRedirectAddressAndVerifierOfTheSignInTheCodeCameThrough) {
   provider_.set_reply(FakeReply::json(200, kTokenJson));
-  begin_google_sign_in(kClient.client_id, "http://localhost:8002", provider_.authorization_url());
-  auto sign_in = SignInSessions::instance().for_port(8002);
+  begin_google_sign_in(sessions_, kClient.client_id, "http://localhost:8002", provider_.authorization_url());
+  auto sign_in = sessions_.for_port(8002);
   ASSERT_TRUE(sign_in);
-  SignInSessions::instance().code_received(8002, kCode);
+  sessions_.code_received(8002, kCode);
 
   ASSERT_TRUE(exchange(OauthRedirect{kCode, std::nullopt, 0, "consent"}).ok());
   EXPECT_EQ(provider_.provider_requests().at(0).body,
@@ -134,9 +133,9 @@ TEST_F(GetTokenTest, OfflineAfterTheDebugLine) {
 
 TEST_F(GetTokenTest, NeitherTheCodeNorTheSecretIsLogged) {
   provider_.set_reply(FakeReply::json(400, R"({"error_code":100,"message":"Refused."})"));
-  begin_google_sign_in(kClient.client_id, "http://localhost:8003", provider_.authorization_url());
-  SignInSessions::instance().code_received(8003, kCode);
-  auto verifier = SignInSessions::instance().for_port(8003)->code_verifier;
+  begin_google_sign_in(sessions_, kClient.client_id, "http://localhost:8003", provider_.authorization_url());
+  sessions_.code_received(8003, kCode);
+  auto verifier = sessions_.for_port(8003)->code_verifier;
   CapturedLog log;
   TokenResult result = exchange(OauthRedirect{kCode, std::nullopt, 0, "consent"});
   ASSERT_FALSE(result.ok());

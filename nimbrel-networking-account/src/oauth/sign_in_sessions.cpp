@@ -5,11 +5,6 @@
 
 namespace nimbrel_networking_account::oauth {
 
-SignInSessions& SignInSessions::instance() {
-  static auto* sessions = new SignInSessions();  // never destroyed: used from detached listener threads
-  return *sessions;
-}
-
 PendingSignIn SignInSessions::begin(std::string redirect_uri, std::string state, std::string code_verifier) {
   PendingSignIn sign_in{std::move(redirect_uri), 0, std::move(state), std::move(code_verifier), {}};
   sign_in.port = loopback_port(sign_in.redirect_uri);
@@ -44,11 +39,6 @@ std::optional<PendingSignIn> SignInSessions::take_for_code(const std::string& co
   PendingSignIn found = std::move(*it);
   pending_.erase(it);
   return found;
-}
-
-void SignInSessions::clear() {
-  std::lock_guard lock(mutex_);
-  pending_.clear();
 }
 
 std::uint16_t loopback_port(std::string_view uri) {

@@ -2,6 +2,8 @@
 // The sign-ins in progress: for each loopback redirect address the consent URL was built for, the random
 // `state` and PKCE verifier issued with it. The redirect listener checks a reported redirect's state against
 // it, and the token exchange takes the redirect address and verifier of the sign-in a code came through.
+// Start-up makes one and hands it to the commands and the listeners they start; every method may be called
+// from any thread.
 
 #include <cstdint>
 #include <mutex>
@@ -21,9 +23,6 @@ struct PendingSignIn {
 
 class SignInSessions {
  public:
-  // The one registry of the process.
-  static SignInSessions& instance();
-
   // Records a new sign-in for `redirect_uri` with the given state and verifier; an earlier one for the same
   // address is replaced. Returns the record.
   PendingSignIn begin(std::string redirect_uri, std::string state, std::string code_verifier);
@@ -36,8 +35,6 @@ class SignInSessions {
 
   // The sign-in that `code` came through (removed from the registry), if any.
   std::optional<PendingSignIn> take_for_code(const std::string& code);
-
-  void clear();
 
  private:
   mutable std::mutex mutex_;
