@@ -1,11 +1,12 @@
 // The log holds up against what desktops and local processes do to it: a redirect to the loopback listener
-// carrying control characters.
+// carrying control characters, and standard streams closed by the launcher.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { test } from 'node:test';
-import { eventually, invoke, startApp } from '../harness.mjs';
+import { appBinary, eventually, invoke, makeHome, startApp } from '../harness.mjs';
 
 const dataDir = (dirs) => path.join(dirs.XDG_DATA_HOME, 'com.quorvane.app');
 const logFile = (dirs) => path.join(dataDir(dirs), 'logs', 'Quorvane.log');
@@ -68,3 +69,29 @@ test('a redirect whose query carries line breaks and escape sequences makes one 
     await app.stop();
   }
 });
+
+// The launcher closed standard output (and error): the log file must not take their place.
+for (const { streams, closing } of [
+  { streams: 'fd 1', closing: '>&-' },
+  { streams: 'fds 1 and 2', closing: '>&- 2>&-' },
+]) {
+  test(`started with ${streams} closed, the log file holds each record once`, async () => {
+    const dirs = makeHome();
+    const app = spawn('/bin/sh', ['-c', `exec "$0" ${closing}`, appBinary],
+      { env: { ...process.env, ...dirs }, stdio: 'ignore' });
+    const exit = () => (app.exitCode === null && app.signalCode === null ? null
+      : { code: app.exitCode, sig: app.signalCode });
+    try {
+      await eventually(() => readLog(dirs).includes('Set up data store.')
+        && existsSync(path.join(dataDir(dirs), '.settings.dat')), 20_000, 'the setup hook to run');
+      app.kill('SIGTERM');
+      assert.deepEqual(await eventually(exit, 10_000, 'the app to exit'), { code: 0, sig: null });
+      const lines = readLog(dirs).split('\n').filter(Boolean);
+      for (const message of ['App local data dir: ', 'Set up default haptic feedback.', 'Set up data store.'])
+        assert.equal(lines.filter((line) => line.includes(message)).length, 1, `"${message}" once in ${lines.join('\n')}`);
+    } finally {
+      if (app.exitCode === null && app.signalCode === null) app.kill('SIGKILL');
+      rmSync(dirs.HOME, { recursive: true, force: true });
+    }
+  });
+}
