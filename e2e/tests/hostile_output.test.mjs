@@ -1,8 +1,8 @@
 // The log holds up against what desktops and local processes do to it: a redirect to the loopback listener
-// carrying control characters, and standard streams closed by the launcher.
+// carrying control characters, a standard output that nobody reads, and standard streams closed by the launcher.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { closeSync, constants, existsSync, openSync, readFileSync, rmSync, writeSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -23,6 +23,12 @@ function portIsFree(port) {
     server.once('error', () => resolve(false));
     server.listen(port, '127.0.0.1', () => server.close(() => resolve(true)));
   });
+}
+
+function within(ms, what, promise) {
+  let timer;
+  const late = new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`${what} took over ${ms} ms`)), ms); });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
 
 // Sends `head` to the listener on `port` and waits for it to close the connection.
@@ -69,6 +75,86 @@ test('a redirect whose query carries line breaks and escape sequences makes one 
     await app.stop();
   }
 });
+
+test('with stdout a pipe nobody reads, 1 MB of page log lines leave calls answered, and SIGTERM ends the app normally', async (t) => {
+  const app = await startApp({ recordExit: true, stalledStdout: true });
+  try {
+    const marker = `stalled-${Date.now()}`;
+    // An app stuck in a write answers nothing, not even WebDriver's own time-out: the test bounds the wait.
+    const outcome = await within(60_000, 'the page to log and call', app.driver.executeAsyncScript(`
+      const [marker, done] = arguments;
+      const bridge = window.__QUORVANE__;
+      const text = 'x'.repeat(1000);
+      const logged = [];
+      for (let i = 0; i < 1000; i++) logged.push(bridge.invoke('plugin:log|log', { level: 3, message: marker + ' ' + i + ' ' + text }));
+      Promise.all(logged).then(async () => {
+        const times = [];
+        let name;
+        for (let i = 0; i < 5; i++) {
+          const start = performance.now();
+          name = await bridge.invoke('plugin:app|name');
+          times.push(performance.now() - start);
+        }
+        done({ name, times });
+      }).catch((error) => done({ error: String(error) }));`, marker));
+    assert.equal(outcome.name, 'Quorvane', JSON.stringify(outcome));
+    // The middle of five calls, so that one slow moment of a busy machine does not decide.
+    const ms = [...outcome.times].sort((a, b) => a - b)[2];
+    assert.ok(ms < 100, `calls were answered in ${outcome.times.join(', ')} ms`);
+    // Every line reached the log file: the last one is there (earlier ones went with the file's rotations).
+    assert.equal(linesWith(readLog(app.dirs), `${marker} 999 `).length, 1);
+
+    process.kill(app.pid(), 'SIGTERM');
+    await eventually(() => app.exitStatus() !== null, 10_000, 'the app to exit');
+    assert.equal(app.exitStatus(), 0);
+    assert.equal(readFileSync(path.join(dataDir(app.dirs), '.data.dat'), 'utf8'), '{}');
+    assert.deepEqual(JSON.parse(readFileSync(path.join(dataDir(app.dirs), '.settings.dat'), 'utf8')),
+      { haptic_feedback: true });
+    // Standard error says how many lines standard output lost.
+    const dropped = app.output().match(/Dropped (\d+) log lines that standard output did not take in time/);
+    assert.ok(dropped && Number(dropped[1]) > 0, app.output().slice(-2000));
+    t.diagnostic(`calls answered in ${outcome.times.map(Math.round).join(', ')} ms; ${dropped[1]} stdout lines dropped`);
+  } finally {
+    await app.stop();
+  }
+});
+
+// The end of the session, an interrupt or a closed terminal, while standard output takes nothing at all.
+for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+  test(`with stdout a full pipe nobody reads, ${signal} ends the app normally and saves its stores`, async () => {
+    const dirs = makeHome();
+    const fifo = path.join(dirs.HOME, 'stdout.fifo');
+    execFileSync('mkfifo', [fifo]);
+    // Two descriptions of the pipe, both able to read, neither reading: a blocking one for the app, and a
+    // non-blocking one that fills the pipe first.
+    const stdout = openSync(fifo, constants.O_RDWR);
+    const filler = openSync(fifo, constants.O_RDWR | constants.O_NONBLOCK);
+    try {
+      for (;;) writeSync(filler, Buffer.alloc(4096, 'f'));
+    } catch (error) {
+      if (error.code !== 'EAGAIN') throw error;
+    }
+    const app = spawn(appBinary, [], { env: { ...process.env, ...dirs }, stdio: ['ignore', stdout, 'pipe'] });
+    let stderr = '';
+    app.stderr.on('data', (d) => { stderr += d; });
+    const exit = () => (app.exitCode === null && app.signalCode === null ? null
+      : { code: app.exitCode, sig: app.signalCode });
+    try {
+      await eventually(() => existsSync(path.join(dataDir(dirs), '.settings.dat')), 20_000, 'the setup hook to run');
+      app.kill(signal);
+      assert.deepEqual(await eventually(exit, 10_000, 'the app to exit'), { code: 0, sig: null });
+      assert.equal(readFileSync(path.join(dataDir(dirs), '.data.dat'), 'utf8'), '{}');
+      assert.match(readLog(dirs), /Set up data store\./);
+      await eventually(() => stderr.includes('log lines that standard output did not take in time'), 5_000,
+        'the count of dropped lines on stderr');
+    } finally {
+      if (!exit()) app.kill('SIGKILL');
+      closeSync(stdout);
+      closeSync(filler);
+      rmSync(dirs.HOME, { recursive: true, force: true });
+    }
+  });
+}
 
 // The launcher closed standard output (and error): the log file must not take their place.
 for (const { streams, closing } of [

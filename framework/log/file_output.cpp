@@ -1,5 +1,7 @@
 #include "framework/log/file_output.hpp"
 
+#include "framework/log/unwaited_stream.hpp"
+
 #include <fmt/format.h>
 
 #include <fcntl.h>
@@ -55,8 +57,8 @@ void FileOutput::keep(std::string_view unwritten, std::string_view line) {
   if (unwritten.size() > kCarryLimit) {
     // Keep what is left of this line alone; the older kept text is given up.
     const std::size_t own = std::min(unwritten.size(), line.size());
-    (void)write_all(STDERR_FILENO, fmt::format("Dropped {} bytes of earlier log lines that could not be written "
-                                               "to {}\n", unwritten.size() - own, name_));
+    write_to_stderr_without_waiting(fmt::format("Dropped {} bytes of earlier log lines that could not be written "
+                                                "to {}\n", unwritten.size() - own, name_));
     unwritten = unwritten.substr(unwritten.size() - own);
   }
   carry_.assign(unwritten);

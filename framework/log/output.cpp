@@ -1,5 +1,7 @@
 #include "framework/log/output.hpp"
 
+#include "framework/log/unwaited_stream.hpp"
+
 #include <fmt/format.h>
 
 #include <unistd.h>
@@ -33,8 +35,9 @@ std::string os_error_text(int error) {
 void report_write_failure(std::string_view output, std::string_view error, std::string_view line) {
   std::string text = fmt::format("Failed to write a log line to {}: {}; the line: {}", output, error, line);
   if (text.empty() || text.back() != '\n') text.push_back('\n');
-  // Standard error is the last resort: nothing is left to report its own failure to.
-  (void)write_all(STDERR_FILENO, text);
+  // Standard error is the last resort: nothing is left to report its own failure to. It is not waited for
+  // either: a stalled reader of standard error must not hold up the thread that logs.
+  write_to_stderr_without_waiting(text);
 }
 
 }  // namespace fw::log

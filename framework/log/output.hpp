@@ -32,7 +32,8 @@ WriteOutcome write_all(int fd, std::string_view bytes);
 // An errno in its diagnostic form: "No space left on device (os error 28)".
 std::string os_error_text(int error);
 
-// Tells standard error that `line` could not be written to `output` because of `error`.
+// Tells standard error that `line` could not be written to `output` because of `error`, as far as standard
+// error takes it without waiting.
 void report_write_failure(std::string_view output, std::string_view error, std::string_view line);
 
 }  // namespace fw::log

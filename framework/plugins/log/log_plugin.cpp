@@ -29,10 +29,12 @@ Result<void, std::string> LogPlugin::init(const AppHandle& app) {
   auto file = log::FileOutput::open({.path = log_file_, .max_size = options_.max_file_size});
   if (!file) return err(std::move(file).error());
 
+  // Both standard-output outputs write through one stream, so that they share its order and its buffer.
+  auto standard_output = std::make_shared<log::StreamOutput>(options_.stdout_fd);
   std::vector<std::shared_ptr<log::Output>> outputs{
-      std::make_shared<log::StreamOutput>(options_.stdout_fd),
+      standard_output,
       std::shared_ptr<log::Output>(std::move(file).value()),
-      std::make_shared<log::StreamOutput>(options_.stdout_fd),
+      standard_output,
   };
   log::install(std::make_shared<log::Pipeline>(std::move(outputs), options_.clock));
   return {};
