@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { eventually, invoke, startApp } from '../harness.mjs';
@@ -38,4 +38,12 @@ test('a page message with line breaks, escape sequences and a forged prefix stay
   assert.equal(onStdout.length, 2, onStdout.join('\n'));
   assert.equal(inFile.length, 1, inFile.join('\n'));
   for (const line of [...onStdout, ...inFile]) assert.equal(line.match(expected)?.[1], visible, JSON.stringify(line));
+});
+
+test('a fresh home gets a data folder and logs/ only the user can enter, and a log file only the user can read', () => {
+  const modeOf = (file) => statSync(file).mode & 0o777;
+  const data = path.join(app.dirs.XDG_DATA_HOME, 'com.quorvane.app');
+  assert.equal(modeOf(data).toString(8), '700');
+  assert.equal(modeOf(path.join(data, 'logs')).toString(8), '700');
+  assert.equal(modeOf(logFile()).toString(8), '600');
 });
