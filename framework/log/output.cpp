@@ -12,17 +12,7 @@
 namespace fw::log {
 
 WriteOutcome write_all(int fd, std::string_view bytes) {
-  WriteOutcome outcome;
-  while (outcome.written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      outcome.error = errno;
-      break;
-    }
-    outcome.written += static_cast<std::size_t>(n);
-  }
-  return outcome;
+  return write_fully(bytes, [fd](const char* data, std::size_t size) { return ::write(fd, data, size); });
 }
 
 std::string os_error_text(int error) {

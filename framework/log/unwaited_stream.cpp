@@ -41,20 +41,10 @@ WriteOutcome UnwaitedStream::write(std::string_view bytes) const {
       return write_all(fd_, bytes);
     case Kind::OwnDescription:
       return write_all(own_, bytes);
-    case Kind::Socket: {
-      WriteOutcome outcome;
-      while (outcome.written < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.data() + outcome.written, bytes.size() - outcome.written,
-                                 MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n < 0) {
-          if (errno == EINTR) continue;
-          outcome.error = errno;
-          break;
-        }
-        outcome.written += static_cast<std::size_t>(n);
-      }
-      return outcome;
-    }
+    case Kind::Socket:
+      return write_fully(bytes, [this](const char* data, std::size_t size) {
+        return ::send(fd_, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+      });
   }
   return {0, EBADF};
 }
