@@ -77,12 +77,17 @@ export function makeHome() {
 const shellWord = (text) => `'${text.replaceAll("'", "'\\''")}'`;
 
 // The driver sees only its browser's exit, never its status: this script runs the app in the foreground and
-// writes the app's exit status to `statusFile` once it has ended.
-function exitRecorder(folder, statusFile) {
+// writes the app's exit status to `statusFile` once it has ended, and the app's process id to `pidFile` as it
+// starts. With `stalledStdout` the app's standard output is a pipe that is held open and never read.
+function exitRecorder(folder, statusFile, pidFile, { stalledStdout = false } = {}) {
   const script = path.join(folder, 'run-app.sh');
+  const fifo = path.join(folder, 'stdout.fifo');
+  const run = `sh -c 'echo $$ > "$0.part" && mv "$0.part" "$0" && exec "$@"' ${shellWord(pidFile)} ${shellWord(appBinary)} "$@"`;
   writeFileSync(script, [
     '#!/bin/sh',
-    `${shellWord(appBinary)} "$@"`,
+    ...(stalledStdout
+      ? [`mkfifo ${shellWord(fifo)} && exec 3<>${shellWord(fifo)} || exit 1`, `${run} >${shellWord(fifo)} 3>&-`]
+      : [run]),
     'status=$?',
     `printf '%s\\n' "$status" > ${shellWord(`${statusFile}.part`)} && mv ${shellWord(`${statusFile}.part`)} ${shellWord(statusFile)}`,
     '',
@@ -104,8 +109,11 @@ export function waitForPage(driver, ms = 15_000) {
 // Starts the app. `prepareHome(dirs)` may write files into the new home before the app starts; `home` reuses
 // the dirs of an earlier start (kept with `keepHome`, e.g. to restart the app); `env` adds variables.
 // `recordExit` runs the app under a small script that records its exit status: `app.exitStatus()` reads it,
-// `app.closeWindow()` closes the window as a user would and waits for the app to end.
-export async function startApp({ prepareHome, home, keepHome = false, env: extraEnv = {}, recordExit = false } = {}) {
+// `app.closeWindow()` closes the window as a user would and waits for the app to end, `app.pid()` is the app's
+// process id. With `stalledStdout` (and `recordExit`) the app's standard output is a pipe nobody reads.
+export async function startApp({
+  prepareHome, home, keepHome = false, env: extraEnv = {}, recordExit = false, stalledStdout = false,
+} = {}) {
   const dirs = home ?? makeHome();
   if (prepareHome) await prepareHome(dirs);
   const port = await freePort();
@@ -115,7 +123,9 @@ export async function startApp({ prepareHome, home, keepHome = false, env: extra
   delete env.WEBKIT_DISABLE_DMABUF_RENDERER;
   const runFolder = recordExit ? mkdtempSync(path.join(os.tmpdir(), 'quorvane-e2e-run-')) : null;
   const statusFile = runFolder && path.join(runFolder, 'exit-status');
-  const binary = runFolder ? exitRecorder(runFolder, statusFile) : appBinary;
+  const pidFile = runFolder && path.join(runFolder, 'pid');
+  if (stalledStdout && !runFolder) throw new Error('startApp({ stalledStdout: true }) needs recordExit');
+  const binary = runFolder ? exitRecorder(runFolder, statusFile, pidFile, { stalledStdout }) : appBinary;
   const child = spawn(driverBinary, [`--port=${port}`, '--host=127.0.0.1'], {
     env, stdio: ['ignore', 'pipe', 'pipe'], detached: true,
   });
@@ -132,6 +142,11 @@ export async function startApp({ prepareHome, home, keepHome = false, env: extra
     exitStatus() {
       if (!statusFile) throw new Error('startApp({ recordExit: true }) records the exit status');
       return existsSync(statusFile) ? Number(readFileSync(statusFile, 'utf8')) : null;
+    },
+    // The app's process id (only with `recordExit`).
+    pid() {
+      if (!pidFile) throw new Error('startApp({ recordExit: true }) records the process id');
+      return Number(readFileSync(pidFile, 'utf8'));
     },
     // Closes the window, through WebDriver's close-window command or with `byPage` through the page's own
     // window.close(), and answers the app's exit status once it has ended.

@@ -1,5 +1,7 @@
 #include "framework/log/file_output.hpp"
 
+#include "framework/log/unwaited_stream.hpp"
+
 #include <fmt/format.h>
 
 #include <fcntl.h>
@@ -9,6 +11,10 @@
 #include <cerrno>
 
 namespace fw::log {
+namespace {
+// The log holds the user's name and e-mail address: only the user may read it.
+constexpr mode_t kMode = 0600;
+}  // namespace
 
 FileOutput::FileOutput(Options options)
     : options_(std::move(options)), name_(fmt::format("the log file {}", options_.path.string())) {}
@@ -28,13 +34,19 @@ Result<std::unique_ptr<FileOutput>, std::string> FileOutput::open(Options option
 
 std::string FileOutput::open_file() {
   const std::string path = options_.path.string();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kMode);
   if (fd < 0) return fmt::format("could not open the log file {}: {}", path, os_error_text(errno));
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
     ::close(fd);
     return fmt::format("could not read the size of the log file {}: {}", path, os_error_text(error));
+  }
+  // A file made readable to others before (by an earlier version, say) is made the user's alone. One that
+  // cannot be (another user's) is still written, as before.
+  if ((info.st_mode & 07777) != kMode && ::fchmod(fd, kMode) != 0) {
+    write_to_stderr_without_waiting(
+        fmt::format("Could not make the log file {} readable by its owner only: {}\n", path, os_error_text(errno)));
   }
   fd_ = fd;
   counted_ = static_cast<std::size_t>(info.st_size);
@@ -55,8 +67,8 @@ void FileOutput::keep(std::string_view unwritten, std::string_view line) {
   if (unwritten.size() > kCarryLimit) {
     // Keep what is left of this line alone; the older kept text is given up.
     const std::size_t own = std::min(unwritten.size(), line.size());
-    (void)write_all(STDERR_FILENO, fmt::format("Dropped {} bytes of earlier log lines that could not be written "
-                                               "to {}\n", unwritten.size() - own, name_));
+    write_to_stderr_without_waiting(fmt::format("Dropped {} bytes of earlier log lines that could not be written "
+                                                "to {}\n", unwritten.size() - own, name_));
     unwritten = unwritten.substr(unwritten.size() - own);
   }
   carry_.assign(unwritten);

@@ -2,6 +2,7 @@
 // The log file output: appends each line to one file whose size is counted in memory, and starts the
 // file anew (delete, then create) when a line would take it past its maximum size. Only one file is
 // kept. A text whose write failed is kept and written ahead of the next line, in the same append.
+// The file is readable and writable by the user only (mode 0600), also when it was found otherwise.
 
 #include "framework/core/result.hpp"
 #include "framework/log/output.hpp"

@@ -94,6 +94,30 @@ TEST(FileOutput, CreatesAMissingFileAndAppendsToAnExistingOne) {
   EXPECT_EQ(read_file(path), "one\ntwo\n");
 }
 
+// The log holds the user's name and e-mail: only the user may read it, however it came to be.
+TEST(FileOutput, TheFileIsReadableByTheUserOnly) {
+  const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+  testing::TempDir dir;
+  const fs::path created = dir / "created.log";
+  auto fresh = open_output({created});
+  EXPECT_EQ(mode(created), fs::perms::owner_read | fs::perms::owner_write);
+
+  const fs::path existing = dir / "existing.log";
+  write_file(existing, "old\n");
+  fs::permissions(existing, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read | fs::perms::others_write);
+  auto reopened = open_output({existing});
+  EXPECT_EQ(mode(existing), fs::perms::owner_read | fs::perms::owner_write);
+
+  const fs::path full = dir / "full.log";
+  write_file(full, std::string(100, 'o'));
+  fs::permissions(full, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  auto rotated = open_output({.path = full, .max_size = 100});
+  rotated->write("new\n");
+  EXPECT_EQ(read_file(full), "new\n");
+  EXPECT_EQ(mode(full), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST(FileOutput, CountsTheSizeInMemoryAfterOpening) {
   testing::TempDir dir;
   const fs::path path = dir / "Quorvane.log";

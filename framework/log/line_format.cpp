@@ -1,5 +1,7 @@
 #include "framework/log/line_format.hpp"
 
+#include "framework/log/visible_text.hpp"
+
 #include <fmt/format.h>
 
 #include <ctime>
@@ -36,9 +38,14 @@ std::string format_line(const Record& record, std::chrono::system_clock::time_po
   gmtime_r(&seconds, &utc);
   std::string line;
   line.reserve(48 + record.target.size() + record.message.size());
-  fmt::format_to(std::back_inserter(line), "[{:04}-{:02}-{:02}][{:02}:{:02}:{:02}][\x1b[{}m{}\x1b[0m][{}] {}\n",
+  fmt::format_to(std::back_inserter(line), "[{:04}-{:02}-{:02}][{:02}:{:02}:{:02}][\x1b[{}m{}\x1b[0m][",
                  utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                 level_colour(record.level), level_name(record.level), record.target, record.message);
+                 level_colour(record.level), level_name(record.level));
+  // Whatever the target and the message hold, the record stays one line and sends the terminal nothing.
+  append_visible(line, record.target);
+  line += "] ";
+  append_visible(line, record.message);
+  line += '\n';
   return line;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one form of a log line shared by every output:
-// "[YYYY-MM-DD][HH:MM:SS][ESC[<colour>mLEVEL ESC[0m][target] message\n", the time in UTC.
+// "[YYYY-MM-DD][HH:MM:SS][ESC[<colour>mLEVEL ESC[0m][target] message\n", the time in UTC, with the control
+// characters of the target and the message made visible (visible_text.hpp).
 
 #include "framework/log/log.hpp"
 

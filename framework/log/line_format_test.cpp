@@ -63,8 +63,17 @@ TEST(LineFormat, WritesUtcWhateverTheTimeZone) {
 TEST(LineFormat, KeepsTargetAndMessageAsGiven) {
   EXPECT_EQ(format_line({Level::Debug, "webview:App@http://localhost/assets/index.js:1:2", ""}, at(0)),
             "[1970-01-01][00:00:00][\x1b[32mDEBUG\x1b[0m][webview:App@http://localhost/assets/index.js:1:2] \n");
-  EXPECT_EQ(format_line({Level::Trace, "", "two\nlines {}"}, at(0)),
-            "[1970-01-01][00:00:00][\x1b[37mTRACE\x1b[0m][] two\nlines {}\n");
+  EXPECT_EQ(format_line({Level::Trace, "", "two\tcolumns {}"}, at(0)),
+            "[1970-01-01][00:00:00][\x1b[37mTRACE\x1b[0m][] two\tcolumns {}\n");
+}
+
+TEST(LineFormat, OneRecordIsOneLineWithOnlyItsOwnColourCodes) {
+  // A message that tries to end its line and forge a record of its own, and a target with a colour code.
+  const std::string line = format_line(
+      {Level::Info, "webview:\x1b[1mx", "ok\r\n[2026-01-18][09:15:02][\x1b[31mERROR\x1b[0m][brenlo_lib::setup] forged"},
+      at(0));
+  EXPECT_EQ(line, "[1970-01-01][00:00:00][\x1b[36mINFO\x1b[0m][webview:\\u{1b}[1mx] ok\\r\\n[2026-01-18][09:15:02]"
+                  "[\\u{1b}[31mERROR\\u{1b}[0m][brenlo_lib::setup] forged\n");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "framework/log/output.hpp"
 
+#include "framework/log/unwaited_stream.hpp"
+
 #include <fmt/format.h>
 
 #include <unistd.h>
@@ -10,17 +12,7 @@
 namespace fw::log {
 
 WriteOutcome write_all(int fd, std::string_view bytes) {
-  WriteOutcome outcome;
-  while (outcome.written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      outcome.error = errno;
-      break;
-    }
-    outcome.written += static_cast<std::size_t>(n);
-  }
-  return outcome;
+  return write_fully(bytes, [fd](const char* data, std::size_t size) { return ::write(fd, data, size); });
 }
 
 std::string os_error_text(int error) {
@@ -33,8 +25,9 @@ std::string os_error_text(int error) {
 void report_write_failure(std::string_view output, std::string_view error, std::string_view line) {
   std::string text = fmt::format("Failed to write a log line to {}: {}; the line: {}", output, error, line);
   if (text.empty() || text.back() != '\n') text.push_back('\n');
-  // Standard error is the last resort: nothing is left to report its own failure to.
-  (void)write_all(STDERR_FILENO, text);
+  // Standard error is the last resort: nothing is left to report its own failure to. It is not waited for
+  // either: a stalled reader of standard error must not hold up the thread that logs.
+  write_to_stderr_without_waiting(text);
 }
 
 }  // namespace fw::log

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -29,10 +31,28 @@ struct WriteOutcome {
 using WriteFn = std::function<WriteOutcome(int fd, std::string_view bytes)>;
 WriteOutcome write_all(int fd, std::string_view bytes);
 
+// Calls `write_some(data, size)`, a call shaped like write(2), until all of `bytes` went out or it failed;
+// retries partial writes and interrupts.
+template <class WriteSome>
+WriteOutcome write_fully(std::string_view bytes, WriteSome write_some) {
+  WriteOutcome outcome;
+  while (outcome.written < bytes.size()) {
+    const ssize_t n = write_some(bytes.data() + outcome.written, bytes.size() - outcome.written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      outcome.error = errno;
+      break;
+    }
+    outcome.written += static_cast<std::size_t>(n);
+  }
+  return outcome;
+}
+
 // An errno in its diagnostic form: "No space left on device (os error 28)".
 std::string os_error_text(int error);
 
-// Tells standard error that `line` could not be written to `output` because of `error`.
+// Tells standard error that `line` could not be written to `output` because of `error`, as far as standard
+// error takes it without waiting.
 void report_write_failure(std::string_view output, std::string_view error, std::string_view line);
 
 }  // namespace fw::log

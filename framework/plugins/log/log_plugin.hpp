@@ -29,8 +29,9 @@ class LogPlugin : public Plugin {
 
   std::string_view name() const override { return "log"; }
 
-  // Resolves the local app data directory, creates its "logs" folder (with parents), opens the log file
-  // (rotating a full one) and installs the pipeline. Fails with a text saying what could not be done.
+  // Resolves the local app data directory, creates its "logs" folder (with the missing folders above it,
+  // each for the user alone), opens the log file (rotating a full one) and installs the pipeline. Fails with
+  // a text saying what could not be done.
   Result<void, std::string> init(const AppHandle& app) override;
 
   // "log" {level: 1..5, message, location?}: logs the page's record and answers null; bad arguments

@@ -61,6 +61,16 @@ TEST_F(LogPluginTest, CreatesTheLogDirectoryAndInstallsTheThreeOutputs) {
   EXPECT_EQ(testing::read_file(plugin.log_file()), line);
 }
 
+TEST_F(LogPluginTest, CreatesTheDataFolderAndLogsForTheUserOnly) {
+  const fs::path local = dir_ / "share" / "com.quorvane.app";
+  LogPlugin plugin("Quorvane", options());
+  ASSERT_TRUE(plugin.init(app_with_data_in(local)).ok());
+  const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+  EXPECT_EQ(mode(local), fs::perms::owner_all);
+  EXPECT_EQ(mode(local / "logs"), fs::perms::owner_all);
+  EXPECT_EQ(mode(plugin.log_file()), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(LogPluginTest, RotatesAFullFileAtInitialisation) {
   const fs::path local = dir_ / "local";
   fs::create_directories(local / "logs");
