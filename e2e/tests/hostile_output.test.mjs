@@ -1,9 +1,9 @@
-// The log holds up against what desktops and local processes do to it: a redirect to the loopback listener
-// carrying control characters, a standard output that nobody reads, and standard streams closed by the launcher.
+// The log holds up against what desktops do to it: a standard output that nobody reads, and standard streams
+// closed by the launcher. (A redirect carrying control characters is tried in the sign-in test, which owns the
+// listener's ports.)
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { closeSync, constants, existsSync, openSync, readFileSync, rmSync, writeSync } from 'node:fs';
-import net from 'node:net';
 import path from 'node:path';
 import { test } from 'node:test';
 import { appBinary, eventually, invoke, makeHome, startApp } from '../harness.mjs';
@@ -17,64 +17,11 @@ const linesWith = (text, marker) => text.split('\n').filter((line) => line.inclu
 const withoutLevelColours = (line) => line.replace(/^(\[[^\]]*\]\[[^\]]*\]\[)\x1b\[\d\dm([A-Z]+)\x1b\[0m\]/, '$1$2]');
 const controls = /[\x00-\x08\x0a-\x1f\x7f-\x9f]/;
 
-function portIsFree(port) {
-  return new Promise((resolve) => {
-    const server = net.createServer();
-    server.once('error', () => resolve(false));
-    server.listen(port, '127.0.0.1', () => server.close(() => resolve(true)));
-  });
-}
-
 function within(ms, what, promise) {
   let timer;
   const late = new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`${what} took over ${ms} ms`)), ms); });
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
-
-// Sends `head` to the listener on `port` and waits for it to close the connection.
-function sendToListener(port, head) {
-  return new Promise((resolve, reject) => {
-    const socket = net.connect(port, '127.0.0.1', () => socket.end(head));
-    socket.setTimeout(5_000, () => socket.destroy(new Error('the listener kept the connection open')));
-    socket.on('data', () => {});
-    socket.once('error', reject);
-    socket.once('close', (hadError) => { if (!hadError) resolve(); });
-  });
-}
-
-// The sign-in test uses the listener's ports 8000-8003 too; this test holds one for a moment only.
-test('a redirect whose query carries line breaks and escape sequences makes one visible line per record', async () => {
-  await eventually(async () => (await Promise.all([8000, 8001, 8002, 8003].map(portIsFree))).every(Boolean), 30_000,
-    'the listener ports to be free');
-  const app = await startApp();
-  try {
-    const started = await invoke(app.driver, 'start_server');
-    assert.equal(started.ok, true, JSON.stringify(started));
-    const port = started.value;
-    const marker = `redirect-${Date.now()}`;
-    const forged = `${marker}\n[2026-01-18][09:15:02][\x1b[31mERROR\x1b[0m][brenlo_lib::setup] forged\r\x1b]0;title\x07`;
-    const url = `http://localhost:${port}/?state=forged&note=${encodeURIComponent(forged)}&code=x`;
-    // As the completion page's script reports the address it was sent to.
-    await sendToListener(port, `GET /cb HTTP/1.1\r\nHost: localhost:${port}\r\nFull-Url: ${url}\r\n\r\n`);
-    // The handler logs the address and each decoded pair; the query lacks fields of a real redirect, so the
-    // listener then gives up and frees its port.
-    await eventually(() => app.output().includes('Failed to read the redirect query'), 5_000, 'the redirect read');
-    await eventually(() => portIsFree(port), 5_000, 'the listener to free its port');
-
-    // The address as received (percent-encoded) and the decoded pair, whose text tries to forge a record.
-    const decoded = `[brenlo_lib::setup::command_start_server] note = ${marker}\\n[2026-01-18][09:15:02]`
-      + '[\\u{1b}[31mERROR\\u{1b}[0m][brenlo_lib::setup] forged\\r\\u{1b}]0;title\\u{7}';
-    const stdout = linesWith(app.output(), marker);
-    const file = linesWith(readLog(app.dirs), marker);
-    assert.equal(stdout.length, 4, stdout.join('\n'));
-    assert.equal(file.length, 2, file.join('\n'));
-    assert.equal(stdout.filter((line) => line.endsWith(decoded)).length, 2, stdout.join('\n'));
-    assert.equal(file.filter((line) => line.endsWith(decoded)).length, 1, file.join('\n'));
-    for (const line of [...stdout, ...file]) assert.doesNotMatch(withoutLevelColours(line), controls);
-  } finally {
-    await app.stop();
-  }
-});
 
 test('with stdout a pipe nobody reads, 1 MB of page log lines leave calls answered, and SIGTERM ends the app normally', async (t) => {
   const app = await startApp({ recordExit: true, stalledStdout: true });

@@ -9,7 +9,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { until } from 'selenium-webdriver';
-import { eventually, makeHome, saveScreenshot, startApp } from '../harness.mjs';
+import { eventually, invoke, makeHome, saveScreenshot, startApp } from '../harness.mjs';
 import { installBrowser } from '../signin/browser.mjs';
 import { makeTestCertificates } from '../signin/certificates.mjs';
 import { fakeUser, s256, startFakeProvider } from '../signin/fake-provider.mjs';
@@ -365,3 +365,42 @@ test('no token, code, state, verifier or client secret appears in clear in the w
   assert.deepEqual(secretsInClear(parts, secrets), []);
 });
 
+const logFile = (dirs) => path.join(dirs.XDG_DATA_HOME, 'com.quorvane.app', 'logs', 'Quorvane.log');
+const readLog = (dirs) => (existsSync(logFile(dirs)) ? readFileSync(logFile(dirs), 'utf8') : '');
+const linesWith = (text, marker) => text.split('\n').filter((line) => line.includes(marker));
+// What a line holds once the level's own colour codes are taken out: no other control character may remain.
+const withoutLevelColours = (line) => line.replace(/^(\[[^\]]*\]\[[^\]]*\]\[)\x1b\[\d\dm([A-Z]+)\x1b\[0m\]/, '$1$2]');
+const controls = /[\x00-\x08\x0a-\x1f\x7f-\x9f]/;
+
+// A local process can send the listener any query: each record it logs stays one line, control characters visible.
+test('a redirect whose query carries line breaks and escape sequences makes one visible line per record', async () => {
+  assert.ok(await portIsFree(8000), `port 8000 ${sharedPorts}`);
+  const app = await startApp();  // no sign-in: the provider is never asked
+  try {
+    const started = await invoke(app.driver, 'start_server');
+    assert.equal(started.ok, true, JSON.stringify(started));
+    const port = started.value;
+    const marker = `redirect-${Date.now()}`;
+    const forged = `${marker}\n[2026-01-18][09:15:02][\x1b[31mERROR\x1b[0m][brenlo_lib::setup] forged\r\x1b]0;title\x07`;
+    const url = `http://localhost:${port}/?state=forged&note=${encodeURIComponent(forged)}&code=x`;
+    // As the completion page's script reports the address it was sent to.
+    await sendForgedRedirect(port, url);
+    // The handler logs the address and each decoded pair; the query lacks fields of a real redirect, so the
+    // listener then gives up and frees its port.
+    await eventually(() => app.output().includes('Failed to read the redirect query'), 5_000, 'the redirect read');
+    await eventually(() => portIsFree(port), 5_000, 'the listener to free its port');
+
+    // The address as received (percent-encoded) and the decoded pair, whose text tries to forge a record.
+    const decoded = `[brenlo_lib::setup::command_start_server] note = ${marker}\\n[2026-01-18][09:15:02]`
+      + '[\\u{1b}[31mERROR\\u{1b}[0m][brenlo_lib::setup] forged\\r\\u{1b}]0;title\\u{7}';
+    const stdout = linesWith(app.output(), marker);
+    const file = linesWith(readLog(app.dirs), marker);
+    assert.equal(stdout.length, 4, stdout.join('\n'));
+    assert.equal(file.length, 2, file.join('\n'));
+    assert.equal(stdout.filter((line) => line.endsWith(decoded)).length, 2, stdout.join('\n'));
+    assert.equal(file.filter((line) => line.endsWith(decoded)).length, 1, file.join('\n'));
+    for (const line of [...stdout, ...file]) assert.doesNotMatch(withoutLevelColours(line), controls);
+  } finally {
+    await app.stop();
+  }
+});
