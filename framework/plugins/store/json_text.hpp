@@ -1,10 +1,13 @@
 #pragma once
 // Conversions between rapidjson values and the compact JSON text in which a store keeps each value.
 
+#include "framework/core/result.hpp"
+
 #include <rapidjson/document.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +15,11 @@ namespace fw::plugins {
 
 // The compact JSON text of `value`.
 std::string compact_json(const rapidjson::Value& value);
+
+// The compact JSON text of a value that a store file can hold and read back: nested at most `max_depth`
+// levels (looked at without recursion, however deep the value is), every string and member name UTF-8.
+// Fails with "nested deeper than <max_depth> levels, the most a store keeps" or "not valid UTF-8".
+Result<std::string, std::string> storable_json(const rapidjson::Value& value, std::size_t max_depth);
 
 // Parses `text` (known to be valid JSON) into a new document.
 rapidjson::Document parse_json(std::string_view text);
@@ -21,7 +29,7 @@ template <class Writer>
 void write_json_text(std::string_view text, Writer& writer) {
   rapidjson::MemoryStream stream(text.data(), text.size());
   rapidjson::Reader reader;
-  reader.Parse<rapidjson::kParseFullPrecisionFlag>(stream, writer);
+  reader.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(stream, writer);
 }
 
 }  // namespace fw::plugins

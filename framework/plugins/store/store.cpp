@@ -1,19 +1,57 @@
 #include "framework/plugins/store/store.hpp"
 
+#include "framework/json/json_reader.hpp"
+#include "framework/log/log.hpp"
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/plugins/store/json_text.hpp"
+#include "framework/text/debug_quoted.hpp"
+#include "framework/text/utf8.hpp"
 
 namespace fw::plugins {
+namespace {
+
+// The deepest value a store keeps: its file's object is one level more, and the file must read back.
+constexpr std::size_t kMaxValueDepth = kMaxJsonDepth - 1;
+
+std::string quoted(const std::filesystem::path& path) { return text::debug_quoted(path.string()); }
+
+}  // namespace
 
 Store::Store(std::filesystem::path path, ChangeListener on_change)
     : path_(std::move(path)), on_change_(std::move(on_change)) {}
 
 std::shared_ptr<Store> Store::open(std::filesystem::path path, ChangeListener on_change) {
   std::shared_ptr<Store> store(new Store(std::move(path), std::move(on_change)));
-  if (auto bytes = read_whole_file(store->path_)) {
-    if (auto entries = parse_store(*bytes)) store->entries_ = std::move(*entries);
-  }
+  store->load_file();
   return store;
+}
+
+void Store::load_file() {
+  auto bytes = read_file_bytes(path_);
+  if (!bytes) {
+    if (bytes.error().missing) return;
+    held_ = bytes.error().reason;
+    log::warn(kStoreLogTarget, "Could not read store file {} ({}); the store starts empty and will not replace the file.",
+              quoted(path_), *held_);
+    return;
+  }
+  auto entries = parse_store(*bytes);
+  if (entries) {
+    entries_ = std::move(*entries);
+    return;
+  }
+  std::filesystem::path kept = path_;
+  kept += ".unreadable";
+  if (auto copied = replace_file(kept, *bytes); !copied) {
+    held_ = copied.error();
+    log::warn(kStoreLogTarget,
+              "Could not read store file {} ({}) nor keep it as {} ({}); the store starts empty and will not "
+              "replace the file.",
+              quoted(path_), entries.error(), quoted(kept), *held_);
+    return;
+  }
+  log::warn(kStoreLogTarget, "Could not read store file {} ({}); kept it as {}, the store starts empty.", quoted(path_),
+            entries.error(), quoted(kept));
 }
 
 std::optional<rapidjson::Document> Store::get(std::string_view key) const {
@@ -44,13 +82,17 @@ StoreEntries Store::entries() const {
   return entries_;
 }
 
-void Store::set(std::string_view key, const rapidjson::Value& value, std::optional<std::uint32_t> resource_id) {
-  std::string text = compact_json(value);
+Result<void, std::string> Store::set(std::string_view key, const rapidjson::Value& value,
+                                     std::optional<std::uint32_t> resource_id) {
+  if (!text::is_valid_utf8(key)) return err(std::string("key not valid UTF-8"));
+  auto text = storable_json(value, kMaxValueDepth);
+  if (!text) return err(std::move(text).error());
   {
     std::lock_guard lock(mutex_);
-    entries_.insert_or_assign(std::string(key), text);
+    entries_.insert_or_assign(std::string(key), *text);
   }
-  announce(Change{key, std::string_view(text), resource_id});
+  announce(Change{key, std::string_view(*text), resource_id});
+  return {};
 }
 
 bool Store::remove(std::string_view key, std::optional<std::uint32_t> resource_id) {
@@ -74,27 +116,35 @@ void Store::clear(std::optional<std::uint32_t> resource_id) {
 }
 
 Result<void, std::string> Store::reload() {
-  auto bytes = read_whole_file(path_);
-  if (!bytes) return err("cannot read the store file " + path_.string());
+  auto bytes = read_file_bytes(path_);
+  if (!bytes) return err("cannot read the store file " + path_.string() + ": " + bytes.error().reason);
   auto entries = parse_store(*bytes);
-  if (!entries) return err("the store file " + path_.string() + " does not hold a JSON object");
+  if (!entries) return err("cannot read the store file " + path_.string() + ": " + entries.error());
   std::lock_guard lock(mutex_);
   entries_ = std::move(*entries);
+  held_.reset();
   return {};
 }
 
 Result<void, std::string> Store::save() {
   std::lock_guard save_lock(save_mutex_);
   std::string text;
+  std::optional<std::string> held;
   {
     std::lock_guard lock(mutex_);
-    text = format_store(entries_);
+    held = held_;
+    if (!held) text = format_store(entries_);
   }
-  auto written = replace_file(path_, text);
-  if (written) {
-    std::lock_guard lock(mutex_);
-    ++saves_;
+  Result<void, std::string> written =
+      held ? err("it could not be read and is left as it is (" + *held + ")") : replace_file(path_, text);
+  if (!written) {
+    if (!failure_logged_) log::error(kStoreLogTarget, "Could not save store file {}: {}", quoted(path_), written.error());
+    failure_logged_ = true;
+    return written;
   }
+  failure_logged_ = false;
+  std::lock_guard lock(mutex_);
+  ++saves_;
   return written;
 }
 

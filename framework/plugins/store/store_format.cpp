@@ -1,8 +1,8 @@
 #include "framework/plugins/store/store_format.hpp"
 
+#include "framework/json/json_reader.hpp"
 #include "framework/plugins/store/json_text.hpp"
 
-#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -22,12 +22,12 @@ std::string format_store(const StoreEntries& entries) {
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-std::optional<StoreEntries> parse_store(std::string_view text) {
-  rapidjson::Document document;
-  document.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-  if (document.HasParseError() || !document.IsObject()) return std::nullopt;
+Result<StoreEntries, std::string> parse_store(std::string_view text) {
+  auto document = read_json(text, JsonReadOptions{.validate_utf8 = true, .full_precision = true});
+  if (!document) return err(std::move(document).error().reason);
+  if (!document->IsObject()) return err(std::string("not a JSON object"));
   StoreEntries entries;
-  for (const auto& member : document.GetObject()) {
+  for (const auto& member : document->GetObject()) {
     entries.insert_or_assign(std::string(member.name.GetString(), member.name.GetStringLength()),
                              compact_json(member.value));
   }

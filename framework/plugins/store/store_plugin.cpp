@@ -2,6 +2,7 @@
 
 #include "framework/plugin/command_args.hpp"
 #include "framework/plugins/store/store_registry.hpp"
+#include "framework/text/utf8.hpp"
 
 #include <fmt/format.h>
 #include <rapidjson/stringbuffer.h>
@@ -120,7 +121,7 @@ Result<std::shared_ptr<Store>, std::string> StorePlugin::open(const AppHandle& a
 
 void StorePlugin::on_exit() {
   state_->timer->stop();
-  // A store that cannot be saved now is given up; the failure is not reported.
+  // A store that cannot be saved now is given up (the store has logged why).
   for (const auto& store : state_->registry->all()) (void)store->save();
 }
 
@@ -206,7 +207,8 @@ void StorePlugin::run_on_store(std::string_view command, Invoke&& call) {
   // set
   auto value = args.value("value");
   if (!value) return responder.reject_text(value.error());
-  store->set(*key, **value, *rid);
+  if (!text::is_valid_utf8(*key)) return responder.reject_text(args.invalid("key", "not valid UTF-8"));
+  if (auto set = store->set(*key, **value, *rid); !set) return responder.reject_text(args.invalid("value", set.error()));
   responder.resolve("null");
 }
 

@@ -52,7 +52,7 @@ TEST_F(StorePluginTest, BareNameGoesIntoTheDataFolderAbsolutePathIsKept) {
 TEST_F(StorePluginTest, SecondOpeningGivesTheOpenStoreWhateverTheFileHolds) {
   auto first = open_store(app_, ".settings.dat");
   ASSERT_TRUE(first.ok());
-  (*first)->set("haptic_feedback", rapidjson::Value(false));
+  ASSERT_TRUE((*first)->set("haptic_feedback", rapidjson::Value(false)).ok());
   fs::create_directories(fake_->data_dir);
   std::ofstream(fake_->data_dir / ".settings.dat") << R"({"other": 1})";
   auto second = open_store(app_, "./.settings.dat");
@@ -75,7 +75,7 @@ TEST_F(StorePluginTest, ExitSavesEveryOpenStore) {
   auto data = open_store(app_, ".data.dat");
   auto settings = open_store(app_, ".settings.dat");
   ASSERT_TRUE(data.ok() && settings.ok());
-  (*settings)->set("haptic_feedback", rapidjson::Value(true));
+  ASSERT_TRUE((*settings)->set("haptic_feedback", rapidjson::Value(true)).ok());
   plugin_.on_exit();
   EXPECT_EQ(read_whole_file(fake_->data_dir / ".data.dat"), "{}");
   EXPECT_EQ(read_whole_file(fake_->data_dir / ".settings.dat"), "{\n  \"haptic_feedback\": true\n}");
@@ -163,6 +163,13 @@ TEST_F(StorePluginTest, PageCommandErrors) {
       {"load", R"({"path": "/etc/passwd"})", R"(error: "store path not allowed: /etc/passwd")"},
       {"load", R"({"path": "../../.bashrc"})", R"(error: "store path not allowed: ../../.bashrc")"},
       {"load", R"({"path": ""})", R"(error: "store path not allowed: ")"},
+      {"set", R"({"rid": 1, "key": "k", "value": )" + std::string(128, '[') + std::string(128, ']') + "}",
+       R"(error: "invalid args `value` for command `set`: nested deeper than 127 levels, the most a store keeps")"},
+      // A lone low surrogate escape reads as bytes that are not UTF-8; a file holding them could not be read back.
+      {"set", R"({"rid": 1, "key": "k", "value": ["\udc00"]})",
+       R"(error: "invalid args `value` for command `set`: not valid UTF-8")"},
+      {"set", R"({"rid": 1, "key": "\udc00", "value": 1})",
+       R"(error: "invalid args `key` for command `set`: not valid UTF-8")"},
   };
   for (const auto& c : cases) EXPECT_EQ(call(c.command, c.args), c.answer) << c.command << " " << c.args;
 
@@ -175,7 +182,7 @@ TEST_F(StorePluginTest, ChangesAreAnnouncedToThePage) {
   call("set", R"({"rid": 1, "key": "access_token", "value": "tok"})");
   call("delete", R"({"rid": 1, "key": "access_token"})");
   auto store = open_store(app_, ".account.dat");
-  (*store)->set("host", rapidjson::Value(1));
+  ASSERT_TRUE((*store)->set("host", rapidjson::Value(1)).ok());
   const std::string path = (fake_->data_dir / ".account.dat").string();
   using Event = std::pair<std::string, std::string>;
   EXPECT_EQ(fake_->events(),
