@@ -18,10 +18,11 @@ bool is_utf8(const rapidjson::Value& text) {
 
 }  // namespace
 
-std::string compact_json(const rapidjson::Value& value) {
+std::optional<std::string> compact_json(const rapidjson::Value& value) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  value.Accept(writer);
+  // The writer refuses a number it cannot write, and the text stops there.
+  if (!value.Accept(writer)) return std::nullopt;
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 
@@ -45,7 +46,9 @@ Result<std::string, std::string> storable_json(const rapidjson::Value& value, st
     }
   }
   // Bounded by `max_depth` now, the writer's recursion is too.
-  return compact_json(value);
+  auto text = compact_json(value);
+  if (!text) return err(std::string(kNumberTooLarge));
+  return std::move(*text);
 }
 
 rapidjson::Document parse_json(std::string_view text) {

@@ -19,7 +19,9 @@ using StoreEntries = std::map<std::string, std::string, std::less<>>;
 std::string format_store(const StoreEntries& entries);
 
 // The members of the JSON object in `text`, or why the text is not a store file: the JSON reader's words
-// ("nested deeper than 128 levels", a syntax or encoding error and its byte offset) or "not a JSON object".
+// ("nested deeper than 128 levels", a syntax or encoding error, a number past the largest double, each with
+// its byte offset), "not a JSON object" or "a string holds a lone surrogate" (an escape of half a UTF-16 pair,
+// which UTF-8 cannot hold). Every number reads as the nearest double to its text (or as its integer).
 // A key given twice keeps its last value.
 Result<StoreEntries, std::string> parse_store(std::string_view text);
 

@@ -53,6 +53,14 @@ TEST(StoreFormat, ReadsOnlyUtf8TextsOfAtMost128Levels) {
       {"{\"caf\xe9\":1}", "Invalid encoding in string. at byte 5"},
       {"{\"a\":\"\xed\xa0\x80\"}", "Invalid encoding in string. at byte 6"},  // a surrogate written in UTF-8
       {"{\"a\":\"\\ud83d\"}", "The surrogate pair in string is invalid. at byte 6"},
+      // rapidjson reads a lone low surrogate escape as bytes that are not UTF-8.
+      {"{\"a\":\"\\udc00\"}", "a string holds a lone surrogate"},
+      {"{\"a\":[\"\\u8d3d\\ude00\"]}", "a string holds a lone surrogate"},
+      {"{\"\\udfff\":1}", "a string holds a lone surrogate"},
+      // Past the largest double: JSON has no infinity to write back.
+      {"{\"a\":[1,3e308]}", "number too big for a double"},
+      {"{\"a\":-1.8e308}", "number too big for a double"},
+      {"{\"a\":1.7e308}", ""},
       {"{\"a\":\"\\ud83d\\ude00\"}", ""},
       {"[1]", "not a JSON object"},
   };
@@ -67,6 +75,17 @@ TEST(StoreFormat, ReadsOnlyUtf8TextsOfAtMost128Levels) {
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *entries);
   }
+}
+
+TEST(StoreFormat, ReadsZeroWithAnyExponentAsZero) {
+  auto entries = parse_store(R"({"a":0e100,"b":-0E+300,"c":0.000e-30,"d":0e5,"e":1e100,"f":[0e23,"0e99"]})");
+  ASSERT_TRUE(entries.ok());
+  EXPECT_EQ(*entries, (StoreEntries{{"a", "0.0"},
+                                    {"b", "-0.0"},
+                                    {"c", "0.0"},
+                                    {"d", "0.0"},
+                                    {"e", "1e100"},
+                                    {"f", R"([0.0,"0e99"])"}}));
 }
 
 TEST(StoreFormat, ReadBackGivesTheSameMap) {

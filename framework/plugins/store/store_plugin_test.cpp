@@ -171,6 +171,8 @@ TEST_F(StorePluginTest, PageCommandErrors) {
        R"(error: "invalid args `value` for command `set`: not valid UTF-8")"},
       {"set", R"({"rid": 1, "key": "\udc00", "value": 1})",
        R"(error: "invalid args `key` for command `set`: not valid UTF-8")"},
+      {"set", R"({"rid": 1, "key": "k", "value": [3e308]})",
+       R"(error: "invalid args `value` for command `set`: a number is too large to store")"},
   };
   for (const auto& c : cases) EXPECT_EQ(call(c.command, c.args), c.answer) << c.command << " " << c.args;
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 
 namespace fw::plugins {
 namespace {
@@ -188,6 +189,15 @@ TEST(Store, RefusesValuesTheFileCouldNotHoldAndKeepsTheMap) {
   }
   ASSERT_TRUE(store->save().ok());
   EXPECT_EQ(Store::open(path)->get_json("k"), R"({"a":[{"b":)" + nested(124) + "}]}");
+
+  for (double huge : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                      std::numeric_limits<double>::quiet_NaN()}) {
+    rapidjson::Document numbers(rapidjson::kArrayType);
+    numbers.PushBack(1, numbers.GetAllocator()).PushBack(huge, numbers.GetAllocator());
+    auto set = store->set("k", numbers);
+    ASSERT_FALSE(set.ok());
+    EXPECT_EQ(set.error(), "a number is too large to store");
+  }
 
   rapidjson::Document text;
   text.SetString("caf\xe9", text.GetAllocator());
