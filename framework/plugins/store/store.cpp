@@ -37,7 +37,7 @@ void Store::load_file() {
   }
   auto entries = parse_store(*bytes);
   if (entries) {
-    entries_ = std::move(*entries);
+    *entries_ = std::move(*entries);
     return;
   }
   std::filesystem::path kept = path_;
@@ -62,24 +62,24 @@ std::optional<rapidjson::Document> Store::get(std::string_view key) const {
 
 std::optional<std::string> Store::get_json(std::string_view key) const {
   std::lock_guard lock(mutex_);
-  auto it = entries_.find(key);
-  if (it == entries_.end()) return std::nullopt;
+  auto it = entries_->find(key);
+  if (it == entries_->end()) return std::nullopt;
   return it->second;
 }
 
 bool Store::has(std::string_view key) const {
   std::lock_guard lock(mutex_);
-  return entries_.find(key) != entries_.end();
+  return entries_->find(key) != entries_->end();
 }
 
 std::size_t Store::length() const {
   std::lock_guard lock(mutex_);
-  return entries_.size();
+  return entries_->size();
 }
 
 StoreEntries Store::entries() const {
   std::lock_guard lock(mutex_);
-  return entries_;
+  return *entries_;
 }
 
 Result<void, std::string> Store::set(std::string_view key, const rapidjson::Value& value,
@@ -88,8 +88,8 @@ Result<void, std::string> Store::set(std::string_view key, const rapidjson::Valu
   auto text = storable_json(value, kMaxValueDepth);
   if (!text) return err(std::move(text).error());
   {
-    std::lock_guard lock(mutex_);
-    entries_.insert_or_assign(std::string(key), *text);
+    std::unique_lock lock(mutex_);
+    entries_to_change(lock).insert_or_assign(std::string(key), *text);
   }
   announce(Change{key, std::string_view(*text), resource_id});
   return {};
@@ -97,22 +97,22 @@ Result<void, std::string> Store::set(std::string_view key, const rapidjson::Valu
 
 bool Store::remove(std::string_view key, std::optional<std::uint32_t> resource_id) {
   {
-    std::lock_guard lock(mutex_);
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return false;
-    entries_.erase(it);
+    std::unique_lock lock(mutex_);
+    if (entries_->find(key) == entries_->end()) return false;
+    // Looked up again: making a copy lets the lock go for a moment.
+    if (entries_to_change(lock).erase(std::string(key)) == 0) return false;
   }
   announce(Change{key, std::nullopt, resource_id});
   return true;
 }
 
 void Store::clear(std::optional<std::uint32_t> resource_id) {
-  StoreEntries removed;
+  std::shared_ptr<StoreEntries> removed;
   {
     std::lock_guard lock(mutex_);
-    removed.swap(entries_);
+    removed = std::exchange(entries_, std::make_shared<StoreEntries>());
   }
-  for (const auto& [key, value] : removed) announce(Change{key, std::nullopt, resource_id});
+  for (const auto& [key, value] : *removed) announce(Change{key, std::nullopt, resource_id});
 }
 
 Result<void, std::string> Store::reload() {
@@ -121,20 +121,23 @@ Result<void, std::string> Store::reload() {
   auto entries = parse_store(*bytes);
   if (!entries) return err("cannot read the store file " + path_.string() + ": " + entries.error());
   std::lock_guard lock(mutex_);
-  entries_ = std::move(*entries);
+  entries_ = std::make_shared<StoreEntries>(std::move(*entries));
   held_.reset();
   return {};
 }
 
 Result<void, std::string> Store::save() {
   std::lock_guard save_lock(save_mutex_);
-  std::string text;
+  std::shared_ptr<const StoreEntries> snapshot;
   std::optional<std::string> held;
   {
     std::lock_guard lock(mutex_);
     held = held_;
-    if (!held) text = format_store(entries_);
+    snapshot = entries_;
   }
+  std::string text;
+  if (!held) text = format_store(*snapshot);
+  snapshot.reset();  // changes made from now on need no copy
   Result<void, std::string> written =
       held ? err("it could not be read and is left as it is (" + *held + ")") : replace_file(path_, text);
   if (!written) {
@@ -151,6 +154,19 @@ Result<void, std::string> Store::save() {
 std::size_t Store::save_count() const {
   std::lock_guard lock(mutex_);
   return saves_;
+}
+
+StoreEntries& Store::entries_to_change(std::unique_lock<std::mutex>& lock) {
+  // Only saves share the map, and they take their share under the lock: alone here, the map is ours.
+  while (entries_.use_count() > 1) {
+    std::shared_ptr<StoreEntries> shared = entries_;
+    lock.unlock();
+    auto copy = std::make_shared<StoreEntries>(*shared);
+    lock.lock();
+    // Another change may have put its own copy in place meanwhile; then look again.
+    if (entries_ == shared) entries_ = std::move(copy);
+  }
+  return *entries_;
 }
 
 void Store::announce(const Change& change) {

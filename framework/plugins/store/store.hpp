@@ -1,6 +1,7 @@
 #pragma once
 // One open store: a map from keys to JSON values bound to one file. The map is under the store's own lock;
-// every change is reported to the listener given at opening, which schedules the save and tells the page.
+// every change is reported to the listener given at opening, which schedules the save and tells the page. A
+// save formats the map outside the lock, so reading a store that saves waits for no formatting.
 // A file that exists but cannot be used is never lost: one that cannot be parsed is kept beside the store as
 // "<name>.unreadable" before the store starts empty, and one that cannot be read at all is never replaced.
 
@@ -73,12 +74,15 @@ class Store : public std::enable_shared_from_this<Store> {
  private:
   Store(std::filesystem::path path, ChangeListener on_change);
   void load_file();
+  // The map, ready to be changed in place: a map a save is still formatting is first copied, outside the lock.
+  StoreEntries& entries_to_change(std::unique_lock<std::mutex>& lock);
   void announce(const Change& change);
 
   const std::filesystem::path path_;
   const ChangeListener on_change_;
-  mutable std::mutex mutex_;  // guards entries_, saves_ and held_
-  StoreEntries entries_;
+  mutable std::mutex mutex_;  // guards entries_ (the pointer and the map), saves_ and held_
+  // Shared with a save while it formats the map outside the lock; a change then goes to a copy.
+  std::shared_ptr<StoreEntries> entries_ = std::make_shared<StoreEntries>();
   std::size_t saves_ = 0;
   std::optional<std::string> held_;  // why the file must not be replaced, if it must not
   std::mutex save_mutex_;  // one save at a time, so the last save writes the latest map; guards failure_logged_

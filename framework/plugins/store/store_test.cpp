@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <limits>
+#include <thread>
 
 namespace fw::plugins {
 namespace {
@@ -246,6 +247,23 @@ TEST(Store, SaveWritesTheFileFormatAndCounts) {
   ASSERT_TRUE(store->save().ok());
   EXPECT_EQ(read_whole_file(store->path()), "{\n  \"k\": [\n    \"v\"\n  ]\n}");
   EXPECT_EQ(store->save_count(), 2u);
+}
+
+TEST(Store, ChangesMadeWhileSavesRunAreKeptAndSavedNextTime) {
+  testing::TempDir tmp;
+  const fs::path path = tmp.path() / "s.dat";
+  auto store = Store::open(path);
+  std::thread saver([&] {
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(store->save().ok());
+  });
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_TRUE(store->set("k" + std::to_string(i % 300), rapidjson::Value(i)).ok());
+    if (i % 7 == 0) store->remove("k" + std::to_string((i + 150) % 300));
+  }
+  saver.join();
+  const StoreEntries last = store->entries();
+  ASSERT_TRUE(store->save().ok());
+  EXPECT_EQ(Store::open(path)->entries(), last);
 }
 
 TEST(Store, ReloadReadsTheFileAgainButKeepsTheMapOnABadFile) {
