@@ -138,6 +138,13 @@ TEST(Store, FileThatCannotBeReadIsNeverReplaced) {
                                {log::Level::Error, kTarget,
                                 "Could not save store file " + quoted(folder) +
                                     ": it could not be read and is left as it is (Is a directory)"}}));
+
+  // Once the file has been read after all, saves may replace it again.
+  fs::remove_all(folder);
+  write_file(folder, R"({"back": 1})");
+  ASSERT_TRUE(store->reload().ok());
+  ASSERT_TRUE(store->save().ok());
+  EXPECT_EQ(read_whole_file(folder), "{\n  \"back\": 1\n}");
 }
 
 TEST(Store, FailedSaveIsLoggedOnceUntilASaveSucceeds) {
