@@ -31,7 +31,8 @@ void Store::load_file() {
   if (!bytes) {
     if (bytes.error().missing) return;
     held_ = bytes.error().reason;
-    log::warn(kStoreLogTarget, "Could not read store file {} ({}); the store starts empty and will not replace the file.",
+    log::warn(kStoreLogTarget,
+              "Could not read store file {} ({}); the store starts empty and will not replace the file.",
               quoted(path_), *held_);
     return;
   }
@@ -141,7 +142,8 @@ Result<void, std::string> Store::save() {
   Result<void, std::string> written =
       held ? err("it could not be read and is left as it is (" + *held + ")") : replace_file(path_, text);
   if (!written) {
-    if (!failure_logged_) log::error(kStoreLogTarget, "Could not save store file {}: {}", quoted(path_), written.error());
+    if (!failure_logged_)
+      log::error(kStoreLogTarget, "Could not save store file {}: {}", quoted(path_), written.error());
     failure_logged_ = true;
     return written;
   }

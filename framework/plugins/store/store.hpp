@@ -54,6 +54,10 @@ class Store : public std::enable_shared_from_this<Store> {
   // A copy of the whole map.
   StoreEntries entries() const;
 
+  // Fails, leaving the map as it was, for a value its file could not hold and read back: nested deeper than
+  // 127 levels (the file's object is one more), with text that is not UTF-8 (in the key or the value), or with
+  // a number JSON cannot write (an infinity). The error says which, e.g. "nested deeper than 127 levels, the
+  // most a store keeps".
   Result<void, std::string> set(std::string_view key, const rapidjson::Value& value,
                                 std::optional<std::uint32_t> resource_id = {});
   // Removes the key; says whether it was there.

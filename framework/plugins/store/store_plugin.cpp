@@ -199,7 +199,8 @@ void StorePlugin::run_on_store(std::string_view command, Invoke&& call) {
   auto value = args.value("value");
   if (!value) return responder.reject_text(value.error());
   if (!text::is_valid_utf8(*key)) return responder.reject_text(args.invalid("key", "not valid UTF-8"));
-  if (auto set = store->set(*key, **value, *rid); !set) return responder.reject_text(args.invalid("value", set.error()));
+  if (auto set = store->set(*key, **value, *rid); !set)
+    return responder.reject_text(args.invalid("value", set.error()));
   responder.resolve("null");
 }
 
