@@ -19,8 +19,9 @@ declare -A seeds=(
   [fuzz_oauth_redirect_query]=nimbrel-model/fuzz/seeds/fuzz_oauth_redirect_query
   [fuzz_request_head]=framework/plugins/oauth/fuzz/seeds/fuzz_request_head
   [fuzz_call_message]=framework/bridge/fuzz/seeds/fuzz_call_message
+  [fuzz_store_file]=framework/plugins/store/fuzz/seeds/fuzz_store_file
 )
-targets=(fuzz_record_readers fuzz_oauth_redirect_query fuzz_request_head fuzz_call_message)
+targets=(fuzz_record_readers fuzz_oauth_redirect_query fuzz_request_head fuzz_call_message fuzz_store_file)
 cmake --build build-fuzz -j 4 --target "${targets[@]}"
 
 status=0

@@ -61,7 +61,7 @@ std::string fill(Store& store, std::size_t bytes) {
   while (total < bytes) {
     std::string key = fmt::format("job-{:06}", count);
     std::string value = record(count);
-    store.set(key, fw::plugins::parse_json(value));
+    if (!store.set(key, fw::plugins::parse_json(value))) std::abort();
     total += key.size() + value.size() + 8;  // quotes, colon, indent, comma and line feed, roughly
     ++count;
   }

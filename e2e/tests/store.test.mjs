@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, test } from 'node:test';
 import { eventually, invoke, makeHome, startApp } from '../harness.mjs';
@@ -102,5 +102,35 @@ test('a change made just before the window closes is in the file after exit', as
     assertUserOnly(storeFile(app.dirs, '.data.dat'));
   } finally {
     await app.stop();
+  }
+});
+
+test('a settings file nested 100,000 levels deep is kept aside, and the app starts as on a first start', async () => {
+  const depth = 100_000;
+  const damaged = Buffer.from(`{"haptic_feedback":${'['.repeat(depth)}true${']'.repeat(depth)}}`);
+  const dirs = makeHome();
+  try {
+    mkdirSync(dataDir(dirs), { recursive: true, mode: 0o700 });
+    writeFileSync(storeFile(dirs, '.settings.dat'), damaged, { mode: 0o600 });
+
+    const run = await runOnce(dirs);
+
+    assert.equal(run.status, 0);
+    const kept = storeFile(dirs, '.settings.dat.unreadable');
+    assert.ok(readFileSync(kept).equals(damaged), 'the kept copy is the damaged file, byte for byte');
+    assertUserOnly(kept);
+    assert.equal(readFileSync(storeFile(dirs, '.settings.dat'), 'utf8'), '{\n  "haptic_feedback": true\n}');
+    const warnings = run.log.split('\n').filter((line) => line.includes('[fw::plugins::store]'));
+    assert.deepEqual(warnings.map((line) => line.replace(/^\[[^\]]*\]\[[^\]]*\]/, '')), [
+      `[\x1b[33mWARN\x1b[0m][fw::plugins::store] Could not read store file ${quoted(storeFile(dirs, '.settings.dat'))}`
+        + ` (nested deeper than 128 levels); kept it as ${quoted(kept)}, the store starts empty.`,
+    ]);
+    assert.deepEqual(setupMessages(run.log), [
+      `App local data dir: ${quoted(dataDir(dirs))}`,
+      'Set up default haptic feedback.',
+      'Set up data store.',
+    ]);
+  } finally {
+    rmSync(dirs.HOME, { recursive: true, force: true });
   }
 });

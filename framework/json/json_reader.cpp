@@ -1,8 +1,16 @@
 #include "framework/json/json_reader.hpp"
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <fmt/format.h>
+#include <locale.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +43,71 @@ bool is_low(long unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 template <unsigned Flags>
 void parse(rapidjson::Document& document, std::string_view text) {
   document.Parse<Flags | rapidjson::kParseIterativeFlag>(text.data(), text.size());
+}
+
+// The "C" locale's numbers, whatever decimal point the process's locale has.
+locale_t c_numbers() {
+  static const locale_t locale = ::newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+  return locale;
+}
+
+// Builds a document from the reader's events as the document's own parsing does, but converts each number's
+// text itself, to the nearest double: rapidjson 1.1's full-precision conversion misreads some ordinary texts
+// ("0.30000000000000004"), turns a zero with a large exponent ("0e100") into another number and reads past its
+// table of powers for texts far beyond the largest double. Integers that fit 64 bits stay integers, as there.
+class ExactNumbers : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ExactNumbers> {
+ public:
+  explicit ExactNumbers(rapidjson::Document& document) : document_(document) {}
+
+  bool Null() { return document_.Null(); }
+  bool Bool(bool b) { return document_.Bool(b); }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) { return document_.String(s, n, copy); }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return document_.Key(s, n, copy); }
+  bool StartObject() { return document_.StartObject(); }
+  bool EndObject(rapidjson::SizeType members) { return document_.EndObject(members); }
+  bool StartArray() { return document_.StartArray(); }
+  bool EndArray(rapidjson::SizeType elements) { return document_.EndArray(elements); }
+
+  // `text` is a well-formed JSON number (the reader has checked it), followed by a NUL.
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    const bool minus = text[0] == '-';
+    if (std::string_view(text, length).find_first_of(".eE") == std::string_view::npos) {
+      std::uint64_t magnitude = 0;
+      if (std::from_chars(text + minus, text + length, magnitude).ec == std::errc()) {
+        if (!minus) return document_.Uint64(magnitude);
+        if (magnitude <= std::uint64_t{1} << 63) return document_.Int64(static_cast<std::int64_t>(~magnitude + 1));
+      }
+    }
+    const double value = ::strtod_l(text, nullptr, c_numbers());
+    if (!std::isfinite(value)) {
+      too_big = true;  // JSON has no infinity to write it back as
+      return false;
+    }
+    return document_.Double(value);
+  }
+
+  bool too_big = false;
+
+ private:
+  rapidjson::Document& document_;
+};
+
+template <unsigned Flags>
+Result<rapidjson::Document, JsonReadError> parse_exact_numbers(std::string_view text) {
+  using namespace rapidjson;
+  Document document;
+  ExactNumbers numbers(document);
+  ParseResult parsed;
+  auto generate = [&](Document&) {
+    MemoryStream stream(text.data(), text.size());
+    Reader reader;
+    parsed = reader.Parse<Flags | kParseIterativeFlag | kParseNumbersAsStringsFlag>(stream, numbers);
+    return !parsed.IsError();
+  };
+  document.Populate(generate);
+  if (!parsed.IsError()) return document;
+  const ParseErrorCode code = numbers.too_big ? kParseErrorNumberTooBig : parsed.Code();
+  return err(JsonReadError{false, fmt::format("{} at byte {}", GetParseError_En(code), parsed.Offset())});
 }
 
 }  // namespace
@@ -146,13 +219,13 @@ Result<rapidjson::Document, JsonReadError> read_json(std::string_view text, Json
     if (repaired) text = *repaired;
   }
   using namespace rapidjson;
+  if (options.full_precision) {
+    return options.validate_utf8 ? parse_exact_numbers<kParseValidateEncodingFlag>(text)
+                                 : parse_exact_numbers<kParseDefaultFlags>(text);
+  }
   Document document;
-  if (options.validate_utf8 && options.full_precision)
-    parse<kParseValidateEncodingFlag | kParseFullPrecisionFlag>(document, text);
-  else if (options.validate_utf8)
+  if (options.validate_utf8)
     parse<kParseValidateEncodingFlag>(document, text);
-  else if (options.full_precision)
-    parse<kParseFullPrecisionFlag>(document, text);
   else
     parse<kParseDefaultFlags>(document, text);
   if (document.HasParseError())

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <variant>
 
 namespace fw {
 namespace {
@@ -72,6 +76,57 @@ TEST(ReadJson, RefusesNumbersBeyondTheLargestDouble) {
     EXPECT_EQ(read_json(c.text, {.full_precision = true}).ok(), c.ok) << c.text.substr(0, 40);
   }
   EXPECT_EQ(read_json("[1e309]").error().reason, "number too big for a double");
+}
+
+TEST(ReadJson, FullPrecisionReadsEveryNumberAsTheNearestDouble) {
+  // Each text read as the C library reads it (correctly rounded), or as the integer it is.
+  struct Case {
+    std::string text;
+    std::variant<double, std::int64_t, std::uint64_t> value;
+  };
+  const Case cases[] = {
+      {"0.1", 0.1},
+      {"2.5", 2.5},
+      {"-0.0", -0.0},
+      {"0.30000000000000004", 0.30000000000000004},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"5e-324", 5e-324},
+      {"1e-400", 0.0},
+      {"0e100", 0.0},
+      {"-0E+300", -0.0},
+      {"0.000e-30", 0.0},
+      {"0e5", 0.0},
+      {"123456789012345678901234567890", 123456789012345678901234567890.0},
+      {"18446744073709551616", 18446744073709551616.0},
+      {"-9223372036854775809", -9223372036854775809.0},
+      {"0", std::uint64_t{0}},
+      {"-0", std::int64_t{0}},
+      {"-7", std::int64_t{-7}},
+      {"18446744073709551615", std::uint64_t{18446744073709551615u}},
+      {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_json("[" + c.text + "]", {.full_precision = true});
+    ASSERT_TRUE(read.ok()) << c.text;
+    const rapidjson::Value& number = (*read)[0];
+    if (const double* value = std::get_if<double>(&c.value)) {
+      ASSERT_TRUE(number.IsDouble()) << c.text;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(number.GetDouble()), std::bit_cast<std::uint64_t>(*value)) << c.text;
+    } else if (const std::int64_t* value = std::get_if<std::int64_t>(&c.value)) {
+      ASSERT_TRUE(number.IsInt64() && !number.IsDouble()) << c.text;
+      EXPECT_EQ(number.GetInt64(), *value) << c.text;
+    } else {
+      ASSERT_TRUE(number.IsUint64() && !number.IsDouble()) << c.text;
+      EXPECT_EQ(number.GetUint64(), std::get<std::uint64_t>(c.value)) << c.text;
+    }
+  }
+  // Past the largest double: no number that JSON can write back.
+  const std::string huge = std::string(117, '9') + "1e308";
+  for (const std::string& text : {std::string("[1, 3e308]"), "[1, -" + huge + "]"}) {
+    const auto read = read_json(text, {.full_precision = true});
+    ASSERT_FALSE(read.ok()) << text;
+    EXPECT_EQ(read.error().reason, "number too big for a double") << text;
+  }
 }
 
 TEST(ReplaceLoneSurrogateEscapes, ReplacesOnlyUnpairedHalves) {

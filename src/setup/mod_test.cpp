@@ -83,12 +83,16 @@ TEST_F(SetupAppTest, LaterStartKeepsAnyStoredValue) {
   }
 }
 
-TEST_F(SetupAppTest, SettingsThatAreNotJsonAreReplaced) {
+TEST_F(SetupAppTest, SettingsThatAreNotJsonAreKeptAsideAndReplaced) {
   write_file(".settings.dat", "haptic_feedback=false");
   ASSERT_TRUE(setup_app(app_).ok());
-  EXPECT_EQ(log_.records().size(), 3u);
+  const auto records = log_.records();
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[1].level, Level::Warn);  // the store's line on the file it kept
+  EXPECT_EQ(records[2], (Line{Level::Info, std::string(kStoreTarget), "Set up default haptic feedback."}));
   plugin_.on_exit();
   EXPECT_EQ(fw::plugins::read_whole_file(file(".settings.dat")), "{\n  \"haptic_feedback\": true\n}");
+  EXPECT_EQ(fw::plugins::read_whole_file(file(".settings.dat.unreadable")), "haptic_feedback=false");
 }
 
 TEST_F(SetupAppTest, DirectoryIsLoggedInItsDiagnosticForm) {

@@ -12,7 +12,7 @@ void setup_stores(const fw::AppHandle& app) {
   } else if (!(*settings)->get("haptic_feedback")) {
     // A value of any type, false included, is left as it is.
     fw::log::info(kLogTarget, "Set up default haptic feedback.");
-    (*settings)->set("haptic_feedback", rapidjson::Value(true));
+    (void)(*settings)->set("haptic_feedback", rapidjson::Value(true));  // a boolean is always kept
   }
 
   if (auto data = fw::plugins::open_store(app, ".data.dat"); data)

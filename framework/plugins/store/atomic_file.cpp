@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 #include <vector>
 
 namespace fw::plugins {
@@ -38,20 +36,64 @@ int fsync_retrying(int fd) {
   return rc;
 }
 
-}  // namespace
-
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
+// The file that writing `path` replaces: `path` itself, or the end of its chain of symbolic links (which need
+// not exist yet). Replacing a link by a file would cut the link; its target is replaced instead.
+Result<std::filesystem::path, std::string> link_target(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  // As many links as the system follows before it gives up with ELOOP.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n < 0) return err(os_error("cannot read the link", at, errno));
+    const std::filesystem::path next(std::string(target.data(), std::min<std::size_t>(n, target.size())));
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return err(os_error("cannot follow the links of", path, ELOOP));
 }
 
-Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view contents) {
+}  // namespace
+
+Result<std::string, ReadFailure> read_file_bytes(const std::filesystem::path& path) {
+  // Not blocking: a pipe where the file should be must not hold up the reader.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    const int error = errno;
+    return err(ReadFailure{error == ENOENT || error == ENOTDIR, std::strerror(error)});
+  }
+  auto fail = [fd](std::string reason) {
+    ::close(fd);
+    return err(ReadFailure{false, std::move(reason)});
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail(std::strerror(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::strerror(errno));
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+  auto bytes = read_file_bytes(path);
+  if (!bytes) return std::nullopt;
+  return std::move(bytes).value();
+}
+
+Result<void, std::string> replace_file(const std::filesystem::path& given, std::string_view contents) {
+  auto target = link_target(given);
+  if (!target) return err(std::move(target).error());
+  const std::filesystem::path& path = *target;
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

@@ -11,6 +11,15 @@
 
 namespace fw::plugins {
 
+// Why a file could not be read.
+struct ReadFailure {
+  bool missing = false;  // nothing is at the path
+  std::string reason;    // the system's words ("Permission denied"), or "not a regular file"
+};
+
+// The file's bytes.
+Result<std::string, ReadFailure> read_file_bytes(const std::filesystem::path& path);
+
 // The file's bytes; nothing when it is missing or cannot be read.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 

@@ -1,17 +1,31 @@
 #pragma once
 // Conversions between rapidjson values and the compact JSON text in which a store keeps each value.
 
+#include "framework/core/result.hpp"
+
 #include <rapidjson/document.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace fw::plugins {
 
-// The compact JSON text of `value`.
-std::string compact_json(const rapidjson::Value& value);
+// The compact JSON text of `value`; nothing when it holds a number JSON cannot write (an infinity, which is
+// what rapidjson reads for a number past the largest double, or NaN).
+std::optional<std::string> compact_json(const rapidjson::Value& value);
+
+// What compact_json's failure means for a store.
+inline constexpr std::string_view kNumberTooLarge = "a number is too large to store";
+
+// The compact JSON text of a value that a store file can hold and read back: nested at most `max_depth`
+// levels (looked at without recursion, however deep the value is), every string and member name UTF-8, every
+// number finite. Fails with "nested deeper than <max_depth> levels, the most a store keeps", "not valid
+// UTF-8" or kNumberTooLarge.
+Result<std::string, std::string> storable_json(const rapidjson::Value& value, std::size_t max_depth);
 
 // Parses `text` (known to be valid JSON) into a new document.
 rapidjson::Document parse_json(std::string_view text);
@@ -21,7 +35,7 @@ template <class Writer>
 void write_json_text(std::string_view text, Writer& writer) {
   rapidjson::MemoryStream stream(text.data(), text.size());
   rapidjson::Reader reader;
-  reader.Parse<rapidjson::kParseFullPrecisionFlag>(stream, writer);
+  reader.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(stream, writer);
 }
 
 }  // namespace fw::plugins

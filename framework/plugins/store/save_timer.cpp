@@ -33,7 +33,7 @@ std::size_t SaveTimer::run_due() {
       }
     }
   }
-  // The outcome of an automatic save is not reported; a failed one keeps the map in memory.
+  // A failed save keeps the map in memory; the store logs the failure.
   for (const auto& store : due) (void)store->save();
   return due.size();
 }

@@ -31,7 +31,7 @@ TEST(SaveTimer, BurstOfChangesGivesOneSaveAHundredMillisecondsAfterTheLast) {
   rapidjson::Value value;
   for (int i = 0; i < 100; ++i) {
     value.SetInt(i);
-    store->set("count", value);
+    ASSERT_TRUE(store->set("count", value).ok());
     clock.now += 1ms;
     EXPECT_EQ(timer.run_due(), 0u);  // each change restarts the wait
   }
@@ -69,7 +69,7 @@ TEST(SaveTimer, ThreadSavesOnItsOwn) {
   testing::TempDir tmp;
   SaveTimer timer;
   auto store = Store::open(tmp.path() / "s.dat");
-  store->set("haptic_feedback", rapidjson::Value(true));
+  ASSERT_TRUE(store->set("haptic_feedback", rapidjson::Value(true)).ok());
   timer.restart(store);
   // Waits for the save without bounding when it happens.
   for (int i = 0; i < 1000 && store->save_count() == 0; ++i) std::this_thread::sleep_for(10ms);

@@ -1,6 +1,9 @@
 #pragma once
 // One open store: a map from keys to JSON values bound to one file. The map is under the store's own lock;
-// every change is reported to the listener given at opening, which schedules the save and tells the page.
+// every change is reported to the listener given at opening, which schedules the save and tells the page. A
+// save formats the map outside the lock, so reading a store that saves waits for no formatting.
+// A file that exists but cannot be used is never lost: one that cannot be parsed is kept beside the store as
+// "<name>.unreadable" before the store starts empty, and one that cannot be read at all is never replaced.
 
 #include "framework/core/result.hpp"
 #include "framework/plugins/store/store_format.hpp"
@@ -20,6 +23,9 @@
 
 namespace fw::plugins {
 
+// The target of the store's log lines (files that cannot be used, saves that fail).
+inline constexpr std::string_view kStoreLogTarget = "fw::plugins::store";
+
 class Store : public std::enable_shared_from_this<Store> {
  public:
   // One key set (value holds its compact JSON text) or removed (value empty). `resource_id` is the page's
@@ -31,8 +37,10 @@ class Store : public std::enable_shared_from_this<Store> {
   };
   using ChangeListener = std::function<void(Store& store, const Change& change)>;
 
-  // Opens the store of `path` and loads its file: a missing or unreadable file, or one that does not hold a
-  // JSON object, leaves the store empty.
+  // Opens the store of `path` and loads its file. A missing file leaves the store empty. So does a file that
+  // cannot be used, with a warning: one that is not a store file (not one UTF-8 JSON object of at most 128
+  // levels) is first copied to "<path>.unreadable" (replacing an older copy); one that cannot be read, or
+  // whose copy cannot be made, makes every save of the store fail so that the file stays as it is.
   static std::shared_ptr<Store> open(std::filesystem::path path, ChangeListener on_change = {});
 
   const std::filesystem::path& path() const { return path_; }
@@ -46,31 +54,43 @@ class Store : public std::enable_shared_from_this<Store> {
   // A copy of the whole map.
   StoreEntries entries() const;
 
-  void set(std::string_view key, const rapidjson::Value& value, std::optional<std::uint32_t> resource_id = {});
+  // Fails, leaving the map as it was, for a value its file could not hold and read back: nested deeper than
+  // 127 levels (the file's object is one more), with text that is not UTF-8 (in the key or the value), or with
+  // a number JSON cannot write (an infinity). The error says which, e.g. "nested deeper than 127 levels, the
+  // most a store keeps".
+  Result<void, std::string> set(std::string_view key, const rapidjson::Value& value,
+                                std::optional<std::uint32_t> resource_id = {});
   // Removes the key; says whether it was there.
   bool remove(std::string_view key, std::optional<std::uint32_t> resource_id = {});
   // Removes every key.
   void clear(std::optional<std::uint32_t> resource_id = {});
 
   // Reads the file again and replaces the map with its contents. Fails, leaving the map as it was, when the
-  // file cannot be read or does not hold a JSON object.
+  // file cannot be read or is not a store file. A file read this way may be replaced by saves again.
   Result<void, std::string> reload();
 
-  // Writes the whole map to the file now, replacing it atomically.
+  // Writes the whole map to the file now, replacing it atomically (through a symbolic link: its target). A
+  // failure is logged as an error, once until a save succeeds again.
   Result<void, std::string> save();
   // How many saves have succeeded.
   std::size_t save_count() const;
 
  private:
   Store(std::filesystem::path path, ChangeListener on_change);
+  void load_file();
+  // The map, ready to be changed in place: a map a save is still formatting is first copied, outside the lock.
+  StoreEntries& entries_to_change(std::unique_lock<std::mutex>& lock);
   void announce(const Change& change);
 
   const std::filesystem::path path_;
   const ChangeListener on_change_;
-  mutable std::mutex mutex_;  // guards entries_ and saves_
-  StoreEntries entries_;
+  mutable std::mutex mutex_;  // guards entries_ (the pointer and the map), saves_ and held_
+  // Shared with a save while it formats the map outside the lock; a change then goes to a copy.
+  std::shared_ptr<StoreEntries> entries_ = std::make_shared<StoreEntries>();
   std::size_t saves_ = 0;
-  std::mutex save_mutex_;  // one save at a time, so the last save writes the latest map
+  std::optional<std::string> held_;  // why the file must not be replaced, if it must not
+  std::mutex save_mutex_;  // one save at a time, so the last save writes the latest map; guards failure_logged_
+  bool failure_logged_ = false;
 };
 
 }  // namespace fw::plugins

@@ -31,9 +31,9 @@ using fw::plugins::Store;
   for (unsigned i = 1;; ++i) {
     std::string text(1000 + random() % 64000, static_cast<char>('a' + i % 26));
     value.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), value.GetAllocator());
-    store->set("access_token", value);
+    (void)store->set("access_token", value);
     value.SetUint(i);
-    store->set("n", value);
+    (void)store->set("n", value);
     (void)store->save();
   }
 }
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   // Each writer starts from a file whose "n" is 0, so a later "n" shows that it had replaced the file.
   auto reset = [&] {
     auto store = Store::open(path);
-    store->set("n", rapidjson::Value(0));
+    (void)store->set("n", rapidjson::Value(0));
     return store->save().ok();
   };
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     ::waitpid(child, &status, 0);
 
     auto bytes = fw::plugins::read_whole_file(path);
-    auto entries = bytes ? fw::plugins::parse_store(*bytes) : std::nullopt;
+    auto entries = fw::plugins::parse_store(bytes ? *bytes : std::string());
     if (!entries || !entries->count("n")) {
       std::fprintf(stderr, "kill %d: the store file no longer holds the store (%zu bytes)\n", k + 1,
                    bytes ? bytes->size() : 0);

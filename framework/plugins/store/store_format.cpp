@@ -1,12 +1,18 @@
 #include "framework/plugins/store/store_format.hpp"
 
+#include "framework/json/json_reader.hpp"
 #include "framework/plugins/store/json_text.hpp"
+#include "framework/text/utf8.hpp"
 
-#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
 namespace fw::plugins {
+namespace {
+
+constexpr std::string_view kLoneSurrogate = "a string holds a lone surrogate";
+
+}  // namespace
 
 std::string format_store(const StoreEntries& entries) {
   rapidjson::StringBuffer buffer;
@@ -22,14 +28,19 @@ std::string format_store(const StoreEntries& entries) {
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-std::optional<StoreEntries> parse_store(std::string_view text) {
-  rapidjson::Document document;
-  document.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-  if (document.HasParseError() || !document.IsObject()) return std::nullopt;
+Result<StoreEntries, std::string> parse_store(std::string_view text) {
+  auto document = read_json(text, JsonReadOptions{.validate_utf8 = true, .full_precision = true});
+  if (!document) return err(std::move(document).error().reason);
+  if (!document->IsObject()) return err(std::string("not a JSON object"));
   StoreEntries entries;
-  for (const auto& member : document.GetObject()) {
-    entries.insert_or_assign(std::string(member.name.GetString(), member.name.GetStringLength()),
-                             compact_json(member.value));
+  for (const auto& member : document->GetObject()) {
+    std::string key(member.name.GetString(), member.name.GetStringLength());
+    auto value = compact_json(member.value);
+    if (!value) return err(std::string(kNumberTooLarge));
+    // The reader checks the bytes of the text but lets a lone low surrogate escape ("\udc00") through as
+    // three bytes that are not UTF-8; written back as they are, they would make the file unreadable.
+    if (!text::is_valid_utf8(key) || !text::is_valid_utf8(*value)) return err(std::string(kLoneSurrogate));
+    entries.insert_or_assign(std::move(key), std::move(*value));
   }
   return entries;
 }

@@ -1,7 +1,9 @@
 #include "framework/plugins/store/store_plugin.hpp"
 
 #include "framework/plugin/command_args.hpp"
+#include "framework/plugins/store/store_name.hpp"
 #include "framework/plugins/store/store_registry.hpp"
+#include "framework/text/utf8.hpp"
 
 #include <fmt/format.h>
 #include <rapidjson/stringbuffer.h>
@@ -72,16 +74,6 @@ Result<std::filesystem::path, std::string> resolve_store_path(const AppHandle& a
   return *dir / path;
 }
 
-// The page may only name files inside the application data directory: a non-empty relative path that
-// never steps up with "..".
-bool page_may_use(std::string_view name) {
-  std::filesystem::path path(name);
-  if (name.empty() || path.is_absolute()) return false;
-  for (const auto& part : path)
-    if (part == "..") return false;
-  return true;
-}
-
 // Runs `task` on the application's worker pool (or at once when there is no application).
 void run_task(const AppHandle& app, std::function<void()> task) {
   if (app) app->spawn(std::move(task)); else task();
@@ -120,7 +112,7 @@ Result<std::shared_ptr<Store>, std::string> StorePlugin::open(const AppHandle& a
 
 void StorePlugin::on_exit() {
   state_->timer->stop();
-  // A store that cannot be saved now is given up; the failure is not reported.
+  // A store that cannot be saved now is given up (the store has logged why).
   for (const auto& store : state_->registry->all()) (void)store->save();
 }
 
@@ -146,7 +138,7 @@ void StorePlugin::open_for_page(std::string_view command, Invoke&& call) {
   CommandArgs args(command, call);
   auto name = args.string("path");
   if (!name) return call.responder.reject_text(name.error());
-  if (!page_may_use(*name)) return call.responder.reject_text("store path not allowed: " + *name);
+  if (auto allowed = check_page_store_name(*name); !allowed) return call.responder.reject_text(allowed.error());
 
   AppHandle app = state_->current_app();
   run_task(app, [state = state_, app, name = std::move(*name), responder = call.responder,
@@ -206,7 +198,9 @@ void StorePlugin::run_on_store(std::string_view command, Invoke&& call) {
   // set
   auto value = args.value("value");
   if (!value) return responder.reject_text(value.error());
-  store->set(*key, **value, *rid);
+  if (!text::is_valid_utf8(*key)) return responder.reject_text(args.invalid("key", "not valid UTF-8"));
+  if (auto set = store->set(*key, **value, *rid); !set)
+    return responder.reject_text(args.invalid("value", set.error()));
   responder.resolve("null");
 }
 

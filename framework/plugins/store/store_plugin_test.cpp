@@ -4,8 +4,12 @@
 #include "framework/testing/fake_app.hpp"
 #include "framework/testing/recording_reply.hpp"
 #include "framework/testing/temp_dir.hpp"
+#include "framework/text/debug_quoted.hpp"
 
 #include <gtest/gtest.h>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <fstream>
 
@@ -52,7 +56,7 @@ TEST_F(StorePluginTest, BareNameGoesIntoTheDataFolderAbsolutePathIsKept) {
 TEST_F(StorePluginTest, SecondOpeningGivesTheOpenStoreWhateverTheFileHolds) {
   auto first = open_store(app_, ".settings.dat");
   ASSERT_TRUE(first.ok());
-  (*first)->set("haptic_feedback", rapidjson::Value(false));
+  ASSERT_TRUE((*first)->set("haptic_feedback", rapidjson::Value(false)).ok());
   fs::create_directories(fake_->data_dir);
   std::ofstream(fake_->data_dir / ".settings.dat") << R"({"other": 1})";
   auto second = open_store(app_, "./.settings.dat");
@@ -75,7 +79,7 @@ TEST_F(StorePluginTest, ExitSavesEveryOpenStore) {
   auto data = open_store(app_, ".data.dat");
   auto settings = open_store(app_, ".settings.dat");
   ASSERT_TRUE(data.ok() && settings.ok());
-  (*settings)->set("haptic_feedback", rapidjson::Value(true));
+  ASSERT_TRUE((*settings)->set("haptic_feedback", rapidjson::Value(true)).ok());
   plugin_.on_exit();
   EXPECT_EQ(read_whole_file(fake_->data_dir / ".data.dat"), "{}");
   EXPECT_EQ(read_whole_file(fake_->data_dir / ".settings.dat"), "{\n  \"haptic_feedback\": true\n}");
@@ -160,9 +164,15 @@ TEST_F(StorePluginTest, PageCommandErrors) {
        R"(error: "invalid args `key` for command `has`: invalid type: integer `5`, expected a string")"},
       {"load", "{}",
        R"(error: "invalid args `path` for command `load`: command load missing required key path")"},
-      {"load", R"({"path": "/etc/passwd"})", R"(error: "store path not allowed: /etc/passwd")"},
-      {"load", R"({"path": "../../.bashrc"})", R"(error: "store path not allowed: ../../.bashrc")"},
-      {"load", R"({"path": ""})", R"(error: "store path not allowed: ")"},
+      {"set", R"({"rid": 1, "key": "k", "value": )" + std::string(128, '[') + std::string(128, ']') + "}",
+       R"(error: "invalid args `value` for command `set`: nested deeper than 127 levels, the most a store keeps")"},
+      // A lone low surrogate escape reads as bytes that are not UTF-8; a file holding them could not be read back.
+      {"set", R"({"rid": 1, "key": "k", "value": ["\udc00"]})",
+       R"(error: "invalid args `value` for command `set`: not valid UTF-8")"},
+      {"set", R"({"rid": 1, "key": "\udc00", "value": 1})",
+       R"(error: "invalid args `key` for command `set`: not valid UTF-8")"},
+      {"set", R"({"rid": 1, "key": "k", "value": [3e308]})",
+       R"(error: "invalid args `value` for command `set`: a number is too large to store")"},
   };
   for (const auto& c : cases) EXPECT_EQ(call(c.command, c.args), c.answer) << c.command << " " << c.args;
 
@@ -170,12 +180,65 @@ TEST_F(StorePluginTest, PageCommandErrors) {
   EXPECT_FALSE(plugin_.handle("open_path", std::move(invoke)));
 }
 
+TEST_F(StorePluginTest, PageNamesOnlyASingleFileInTheDataFolder) {
+  const std::string single = "a store is named by a single file name in the app data folder";
+  struct Case {
+    std::string name;  // as JSON
+    std::string rule;  // why it is refused; empty: accepted
+  };
+  const Case cases[] = {
+      {R"(".settings.dat")", ""},
+      {R"("data.json")", ""},
+      {R"("a b")", ""},
+      {R"("~")", ""},
+      {R"("Logs")", ""},
+      {R"("...")", ""},
+      {R"("caf\u00e9.dat")", ""},
+      {R"("logs/Quorvane.log")", "no \"/\""},
+      {R"("sub/x.dat")", "no \"/\""},
+      {R"("sub/")", "no \"/\""},
+      {R"("./")", "no \"/\""},
+      {R"("/etc/passwd")", "no \"/\""},
+      {R"("/")", "no \"/\""},
+      {R"("../../.bashrc")", "no \"/\""},
+      {R"("C:\\x")", "no \"\\\""},
+      {R"("\\\\server\\share")", "no \"\\\""},
+      {R"("a\u0000b")", "no control characters"},
+      {R"("a\nb")", "no control characters"},
+      {R"("a\u007fb")", "no control characters"},
+      {R"("a\u0085b")", "no control characters"},
+      {R"(".")", "not \".\" or \"..\""},
+      {R"("..")", "not \".\" or \"..\""},
+      {R"("")", "not empty"},
+      {R"("logs")", "not \"logs\", the log folder"},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"load", "get_store"}) {
+      const std::string answer = call(command, R"({"path": )" + c.name + "}");
+      if (c.rule.empty()) {
+        EXPECT_EQ(answer.find("error"), std::string::npos) << command << " " << c.name << ": " << answer;
+        continue;
+      }
+      rapidjson::Document name;
+      name.Parse(c.name.data(), c.name.size());
+      const std::string shown = fw::text::debug_quoted(std::string_view(name.GetString(), name.GetStringLength()));
+      rapidjson::StringBuffer expected;
+      rapidjson::Writer<rapidjson::StringBuffer> writer(expected);
+      const std::string text = "store path not allowed: " + shown + ": " + single + " (" + c.rule + ")";
+      writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+      EXPECT_EQ(answer, "error: " + std::string(expected.GetString())) << command << " " << c.name;
+    }
+  }
+  // Nothing was made outside the data folder, and no store but the accepted ones was opened.
+  EXPECT_EQ(fs::exists(tmp_.path() / "sub"), false);
+}
+
 TEST_F(StorePluginTest, ChangesAreAnnouncedToThePage) {
   const std::string rid = call("load", R"({"path": ".account.dat"})");
   call("set", R"({"rid": 1, "key": "access_token", "value": "tok"})");
   call("delete", R"({"rid": 1, "key": "access_token"})");
   auto store = open_store(app_, ".account.dat");
-  (*store)->set("host", rapidjson::Value(1));
+  ASSERT_TRUE((*store)->set("host", rapidjson::Value(1)).ok());
   const std::string path = (fake_->data_dir / ".account.dat").string();
   using Event = std::pair<std::string, std::string>;
   EXPECT_EQ(fake_->events(),

@@ -1,0 +1,44 @@
+#include "framework/plugins/store/store_name.hpp"
+
+#include "framework/text/debug_quoted.hpp"
+
+namespace fw::plugins {
+namespace {
+
+// The log folder the logging plug-in keeps in the same data folder.
+constexpr std::string_view kLogFolder = "logs";
+
+bool has_control_character(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x20 || byte == 0x7f) return true;
+    // U+0080 to U+009F are written 0xC2 0x80 to 0xC2 0x9F.
+    if (byte == 0xc2 && i + 1 < name.size()) {
+      const auto next = static_cast<unsigned char>(name[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) return true;
+    }
+  }
+  return false;
+}
+
+// The part of the rule `name` breaks, or empty.
+std::string_view broken_rule(std::string_view name) {
+  if (name.empty()) return "not empty";
+  if (name.find('/') != std::string_view::npos) return "no \"/\"";
+  if (name.find('\\') != std::string_view::npos) return "no \"\\\"";
+  if (has_control_character(name)) return "no control characters";
+  if (name == "." || name == "..") return "not \".\" or \"..\"";
+  if (name == kLogFolder) return "not \"logs\", the log folder";
+  return {};
+}
+
+}  // namespace
+
+Result<void, std::string> check_page_store_name(std::string_view name) {
+  const std::string_view rule = broken_rule(name);
+  if (rule.empty()) return {};
+  return err("store path not allowed: " + text::debug_quoted(name) +
+             ": a store is named by a single file name in the app data folder (" + std::string(rule) + ")");
+}
+
+}  // namespace fw::plugins

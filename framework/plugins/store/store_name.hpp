@@ -1,0 +1,17 @@
+#pragma once
+// The names under which the page may open a store: a single file name inside the application data folder.
+// Host code places stores by any path; the page names only the file. Thread-safe: no state.
+
+#include "framework/core/result.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace fw::plugins {
+
+// Accepts a name that is one file name in the data folder: no "/" or "\", no control character (C0, DEL, C1),
+// not ".", ".." or empty, and not "logs", the log folder. A refusal is the whole error text for the page,
+// naming the rule the name breaks.
+Result<void, std::string> check_page_store_name(std::string_view name);
+
+}  // namespace fw::plugins
