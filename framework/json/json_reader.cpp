@@ -171,7 +171,7 @@ bool has_number_beyond_double(std::string_view text) {
     }
     const std::string number(text.substr(start, i - start));
     // Only an exponent or more than 308 digits can pass the largest double.
-    if ((exponent || number.size() > 308) && std::isinf(std::strtod(number.c_str(), nullptr))) return true;
+    if ((exponent || number.size() > 308) && std::isinf(::strtod_l(number.c_str(), nullptr, c_numbers()))) return true;
     --i;
   }
   return false;
