@@ -57,8 +57,9 @@ class ScriptedToolkit final : public testing::FakeBackend {
     }
   }
 
-  Result<void, std::string> open_window(const backend::WindowOptions& window, const backend::WebViewOptions& options,
-                                        backend::PageEvents& page) override {
+  Result<void, std::string> open_window_impl(const backend::WindowOptions& window,
+                                             const backend::WebViewOptions& options,
+                                             backend::PageEvents& page) override {
     journal_.push_back("window " + window.title);
     webview = options;
     events = &page;
@@ -66,7 +67,7 @@ class ScriptedToolkit final : public testing::FakeBackend {
     if (on_open) on_open(*this);
     return {};
   }
-  int run() override {
+  int run_impl() override {
     journal_.push_back("loop");
     if (during_run) during_run(*this);
     drain();
