@@ -32,10 +32,8 @@ AppCore::AppCore(AppDescription description, std::unique_ptr<backend::Backend> b
   routes_.scope_urls = description_.scope_urls;
   routes_.plugin = [services = services_.get()](std::string_view name) { return services->plugin(name); };
   routes_.app_command = [this](Invoke&& call) { return handler_ && handler_(std::move(call), handle()); };
-  backend::Backend* ui = backend_.get();
-  bridge_ = std::make_unique<Bridge>(
-      invocation_key_, [ui](std::function<void()> task) { ui->post(std::move(task)); },
-      [this](Invoke&& call) { route_call(routes_, std::move(call)); });
+  bridge_ = std::make_unique<Bridge>(invocation_key_, *backend_,
+                                     [this](Invoke&& call) { route_call(routes_, std::move(call)); });
 }
 
 int AppCore::run() {

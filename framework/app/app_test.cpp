@@ -37,7 +37,7 @@ class ScriptedToolkit final : public testing::FakeBackend {
   int status = 0;
 
   void page_call(std::string_view cmd) {
-    static const std::regex key_pattern("var key = '([0-9a-f]{64})'");
+    static const std::regex key_pattern("'([0-9a-f]{64})'");
     std::smatch key;
     std::regex_search(webview.document_start_scripts.at(0), key, key_pattern);
     events->message("main",
@@ -57,8 +57,9 @@ class ScriptedToolkit final : public testing::FakeBackend {
     }
   }
 
-  Result<void, std::string> open_window(const backend::WindowOptions& window, const backend::WebViewOptions& options,
-                                        backend::PageEvents& page) override {
+  Result<void, std::string> open_window_impl(const backend::WindowOptions& window,
+                                             const backend::WebViewOptions& options,
+                                             backend::PageEvents& page) override {
     journal_.push_back("window " + window.title);
     webview = options;
     events = &page;
@@ -66,7 +67,7 @@ class ScriptedToolkit final : public testing::FakeBackend {
     if (on_open) on_open(*this);
     return {};
   }
-  int run() override {
+  int run_impl() override {
     journal_.push_back("loop");
     if (during_run) during_run(*this);
     drain();

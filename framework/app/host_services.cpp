@@ -40,17 +40,13 @@ Result<void, std::string> HostServices::open_with_default_handler(std::string_vi
   std::unique_lock lock(mutex_);
   if (!backend_) return err(std::string("the application is not running"));
   backend::Backend* backend = backend_;
-  if (std::this_thread::get_id() == ui_thread_) {
-    lock.unlock();
-    return backend->open_with_default_handler(url);
-  }
+  lock.unlock();
   // The desktop's launcher is a UI-thread service: ask there and wait for its answer.
   auto answer = std::make_shared<std::promise<Result<void, std::string>>>();
   auto future = answer->get_future();
-  backend->post([backend, answer, address = std::string(url)] {
+  backend->run_on_ui_thread([backend, answer, address = std::string(url)] {
     answer->set_value(backend->open_with_default_handler(address));
   });
-  lock.unlock();
   return future.get();
 }
 
@@ -68,7 +64,6 @@ void HostServices::attach(backend::Backend* backend, EventPlugin* events) {
   std::lock_guard lock(mutex_);
   backend_ = backend;
   events_ = events;
-  ui_thread_ = std::this_thread::get_id();
 }
 
 void HostServices::detach() {

@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fw {
@@ -45,7 +44,6 @@ class HostServices final : public AppServices {
   mutable std::mutex mutex_;
   backend::Backend* backend_ = nullptr;
   EventPlugin* events_ = nullptr;
-  std::thread::id ui_thread_;
   int early_exit_ = -1;
 };
 

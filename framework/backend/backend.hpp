@@ -5,12 +5,14 @@
 
 #include "framework/core/result.hpp"
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace fw::backend {
@@ -111,34 +113,106 @@ struct WindowState {
   bool dark_theme = false;
 };
 
+// Thread rules: the backend is made on the UI thread, the thread that then runs its event loop. quit, post and
+// run_on_ui_thread may be called from any thread; every other method only on the UI thread, which debug builds
+// check. Each backend implements the protected *_impl methods; the rules live here, once.
 class Backend {
  public:
   virtual ~Backend() = default;
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
 
-  // Creates the window and its web view and starts loading the start page. UI thread, before run().
-  virtual Result<void, std::string> open_window(const WindowOptions& window, const WebViewOptions& webview,
-                                                PageEvents& events) = 0;
+  // Creates the window and its web view and starts loading the start page. Before run().
+  Result<void, std::string> open_window(const WindowOptions& window, const WebViewOptions& webview,
+                                        PageEvents& events) {
+    expect_ui_thread();
+    return open_window_impl(window, webview, events);
+  }
 
   // Runs the event loop until quit() or the window closes; returns the exit status (0 unless quit says else).
-  virtual int run() = 0;
+  int run() {
+    expect_ui_thread();
+    return run_impl();
+  }
   // Ends the event loop with `status`. Any thread.
   virtual void quit(int status) = 0;
-  // Runs `task` on the UI thread. Any thread.
+  // Runs `task` on the UI thread, after what is already queued there. Any thread.
   virtual void post(std::function<void()> task) = 0;
 
-  // Runs a script in the web view's current document. UI thread.
-  virtual void evaluate_script(std::string_view webview, std::string script) = 0;
-  // Opens an address with the desktop's default handler (no shell involved).
-  virtual Result<void, std::string> open_with_default_handler(std::string_view url) = 0;
+  // True on the UI thread.
+  bool on_ui_thread() const { return std::this_thread::get_id() == ui_thread_; }
+  // Runs `task` on the UI thread: at once when called there, else posted. Any thread.
+  void run_on_ui_thread(std::function<void()> task) {
+    if (on_ui_thread())
+      task();
+    else
+      post(std::move(task));
+  }
 
-  // Window getters and the one window action the page may ask for. UI thread.
-  virtual std::optional<WindowState> window_state(std::string_view label) const = 0;
-  virtual std::optional<Monitor> current_monitor(std::string_view label) const = 0;
-  virtual std::optional<Monitor> primary_monitor() const = 0;
-  virtual std::optional<Monitor> monitor_at(Position point) const = 0;
-  virtual std::vector<Monitor> monitors() const = 0;
-  virtual std::optional<Position> cursor_position() const = 0;
-  virtual void toggle_maximize(std::string_view label) = 0;
+  // Runs a script in the web view's current document.
+  void evaluate_script(std::string_view webview, std::string script) {
+    expect_ui_thread();
+    evaluate_script_impl(webview, std::move(script));
+  }
+  // Opens an address with the desktop's default handler (no shell involved).
+  Result<void, std::string> open_with_default_handler(std::string_view url) {
+    expect_ui_thread();
+    return open_with_default_handler_impl(url);
+  }
+
+  // Window getters and the one window action the page may ask for.
+  std::optional<WindowState> window_state(std::string_view label) const {
+    expect_ui_thread();
+    return window_state_impl(label);
+  }
+  std::optional<Monitor> current_monitor(std::string_view label) const {
+    expect_ui_thread();
+    return current_monitor_impl(label);
+  }
+  std::optional<Monitor> primary_monitor() const {
+    expect_ui_thread();
+    return primary_monitor_impl();
+  }
+  std::optional<Monitor> monitor_at(Position point) const {
+    expect_ui_thread();
+    return monitor_at_impl(point);
+  }
+  std::vector<Monitor> monitors() const {
+    expect_ui_thread();
+    return monitors_impl();
+  }
+  std::optional<Position> cursor_position() const {
+    expect_ui_thread();
+    return cursor_position_impl();
+  }
+  void toggle_maximize(std::string_view label) {
+    expect_ui_thread();
+    toggle_maximize_impl(label);
+  }
+
+ protected:
+  // The calling thread becomes the UI thread.
+  Backend() = default;
+
+  virtual Result<void, std::string> open_window_impl(const WindowOptions& window, const WebViewOptions& webview,
+                                                     PageEvents& events) = 0;
+  virtual int run_impl() = 0;
+  virtual void evaluate_script_impl(std::string_view webview, std::string script) = 0;
+  virtual Result<void, std::string> open_with_default_handler_impl(std::string_view url) = 0;
+  virtual std::optional<WindowState> window_state_impl(std::string_view label) const = 0;
+  virtual std::optional<Monitor> current_monitor_impl(std::string_view label) const = 0;
+  virtual std::optional<Monitor> primary_monitor_impl() const = 0;
+  virtual std::optional<Monitor> monitor_at_impl(Position point) const = 0;
+  virtual std::vector<Monitor> monitors_impl() const = 0;
+  virtual std::optional<Position> cursor_position_impl() const = 0;
+  virtual void toggle_maximize_impl(std::string_view label) = 0;
+
+ private:
+  void expect_ui_thread() const {
+    assert(on_ui_thread() && "a UI-thread method of the backend was called on another thread");
+  }
+
+  std::thread::id ui_thread_ = std::this_thread::get_id();
 };
 
 struct BackendOptions {

@@ -4,15 +4,13 @@
 #include "framework/bridge/page_script.hpp"
 
 #include <cstdio>
-#include <thread>
 #include <utility>
 
 namespace fw {
 
-// What outlives the bridge for the answers still on their way: the UI poster and the documents' generations.
+// What outlives the bridge for the answers still on their way: the UI thread and the documents' generations.
 struct Bridge::Pages {
-  std::function<void(std::function<void()>)> post;
-  std::thread::id ui_thread = std::this_thread::get_id();
+  backend::Backend* ui = nullptr;
   std::map<std::string, DocumentTracker, std::less<>> trackers;
 
   std::uint64_t generation(std::string_view webview) const {
@@ -41,7 +39,7 @@ class PageReplySink final : public ReplySink, public std::enable_shared_from_thi
     auto webview = webview_;
     auto generation = generation_;
     auto text = reply_envelope(false, json_string(unanswered_text(command_)));
-    pages->post([pages, webview, generation, text, reply = std::move(reply_)] {
+    pages->ui->post([pages, webview, generation, text, reply = std::move(reply_)] {
       if (pages->generation(webview) == generation) reply->send(text);
     });
   }
@@ -53,10 +51,7 @@ class PageReplySink final : public ReplySink, public std::enable_shared_from_thi
       self->reply_.reset();
     };
     // Answered on the UI thread (a plug-in that answers at once): no need to wait for the next loop turn.
-    if (std::this_thread::get_id() == pages_->ui_thread)
-      deliver();
-    else
-      pages_->post(std::move(deliver));
+    pages_->ui->run_on_ui_thread(std::move(deliver));
   }
 
  private:
@@ -71,10 +66,9 @@ class PageReplySink final : public ReplySink, public std::enable_shared_from_thi
 
 }  // namespace
 
-Bridge::Bridge(std::string invocation_key, std::function<void(std::function<void()>)> post_to_ui,
-               std::function<void(Invoke&&)> route)
+Bridge::Bridge(std::string invocation_key, backend::Backend& ui, std::function<void(Invoke&&)> route)
     : key_(std::move(invocation_key)), pages_(std::make_shared<Pages>()), route_(std::move(route)) {
-  pages_->post = std::move(post_to_ui);
+  pages_->ui = &ui;
 }
 
 namespace {

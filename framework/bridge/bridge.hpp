@@ -19,10 +19,9 @@ namespace fw {
 
 class Bridge {
  public:
-  // Made on the UI thread. `post_to_ui` runs a task on the UI thread (any thread may call it); `route` takes
-  // each accepted call.
-  Bridge(std::string invocation_key, std::function<void(std::function<void()>)> post_to_ui,
-         std::function<void(Invoke&&)> route);
+  // Made on the UI thread. Answers reach the page through `ui`, which must outlive every answer on its way;
+  // `route` takes each accepted call.
+  Bridge(std::string invocation_key, backend::Backend& ui, std::function<void(Invoke&&)> route);
 
   // All on the UI thread.
   void document_committed(std::string_view webview);

@@ -1,5 +1,7 @@
 #include "framework/bridge/bridge.hpp"
 
+#include "framework/testing/fake_backend.hpp"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -24,12 +26,18 @@ class FakeReply final : public backend::MessageReply {
   Answers& answers_;
 };
 
+// A UI thread whose posted tasks wait until the test runs them.
+class QueuedUi final : public testing::FakeBackend {
+ public:
+  std::deque<std::function<void()>> tasks;
+  void post(std::function<void()> task) override { tasks.push_back(std::move(task)); }
+};
+
 struct Harness {
-  std::deque<std::function<void()>> ui_tasks;
+  QueuedUi ui;
   std::vector<Invoke> routed;
   Answers answers;
-  Bridge bridge{"k3y", [this](std::function<void()> task) { ui_tasks.push_back(std::move(task)); },
-                [this](Invoke&& call) { routed.push_back(std::move(call)); }};
+  Bridge bridge{"k3y", ui, [this](Invoke&& call) { routed.push_back(std::move(call)); }};
 
   void post(std::string text, bool local = true) {
     bridge.message("main", "main", std::move(text), local, std::make_unique<FakeReply>(answers));
@@ -39,9 +47,9 @@ struct Harness {
            std::string(cmd) + "\",\"args\":{}}";
   }
   void run_ui() {
-    while (!ui_tasks.empty()) {
-      auto task = std::move(ui_tasks.front());
-      ui_tasks.pop_front();
+    while (!ui.tasks.empty()) {
+      auto task = std::move(ui.tasks.front());
+      ui.tasks.pop_front();
       task();
     }
   }
@@ -91,10 +99,10 @@ TEST(Bridge, CallWithoutTheKeyIsDroppedUnanswered) {
   Harness h;
   h.bridge.document_committed("main");
   h.bridge.set_ready();
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   h.post(Harness::call("plugin:store|load", "d1", "wrong"));
   h.post("not a call");
-  const std::string noted = testing::internal::GetCapturedStderr();
+  const std::string noted = ::testing::internal::GetCapturedStderr();
   h.run_ui();
   EXPECT_TRUE(h.routed.empty());
   EXPECT_TRUE(h.answers.texts.empty());

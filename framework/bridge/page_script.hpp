@@ -1,6 +1,7 @@
 #pragma once
 // The script the host adds to every page before the page's own scripts: it defines window.__QUORVANE__
-// (invoke, transformCallback, unregisterCallback) on top of the web view's message channel.
+// (invoke, transformCallback, unregisterCallback) on top of the web view's message channel. Its source is
+// page_script.js, compiled in by the build.
 
 #include <cstdint>
 #include <string>

@@ -59,8 +59,8 @@ bool GtkBackend::is_local(const char* uri) const {
   return std::string_view(uri).substr(0, prefix.size()) == prefix;
 }
 
-Result<void, std::string> GtkBackend::open_window(const WindowOptions& window, const WebViewOptions& webview,
-                                                  PageEvents& events) {
+Result<void, std::string> GtkBackend::open_window_impl(const WindowOptions& window,
+                                                       const WebViewOptions& webview, PageEvents& events) {
   if (window_) return err(std::string("the window is already open"));
   events_ = &events;
   webview_options_ = webview;
@@ -165,7 +165,7 @@ void GtkBackend::window_closed() {
   quit(status_);
 }
 
-int GtkBackend::run() {
+int GtkBackend::run_impl() {
   // The end of the desktop session (SIGTERM), an interrupt (SIGINT) or a closed terminal (SIGHUP) ends the
   // loop the way closing the window does, so the application exits normally and saves what it holds.
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -194,13 +194,13 @@ void GtkBackend::post(std::function<void()> task) {
   g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, new PostedTask{std::move(task)}, drop_posted);
 }
 
-void GtkBackend::evaluate_script(std::string_view webview, std::string script) {
+void GtkBackend::evaluate_script_impl(std::string_view webview, std::string script) {
   if (!view_ || webview != webview_options_.label) return;
   webkit_web_view_evaluate_javascript(view_, script.data(), gssize(script.size()), nullptr, nullptr, nullptr,
                                       nullptr, nullptr);
 }
 
-Result<void, std::string> GtkBackend::open_with_default_handler(std::string_view url) {
+Result<void, std::string> GtkBackend::open_with_default_handler_impl(std::string_view url) {
   const std::string address(url);
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) {
@@ -211,7 +211,7 @@ Result<void, std::string> GtkBackend::open_with_default_handler(std::string_view
   return {};
 }
 
-void GtkBackend::toggle_maximize(std::string_view label) {
+void GtkBackend::toggle_maximize_impl(std::string_view label) {
   if (!window_ || label != window_label_) return;
   if (gtk_window_is_maximized(GTK_WINDOW(window_)))
     gtk_window_unmaximize(GTK_WINDOW(window_));

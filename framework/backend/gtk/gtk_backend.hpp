@@ -14,21 +14,8 @@ class GtkBackend final : public Backend {
   explicit GtkBackend(BackendOptions options);
   ~GtkBackend() override;
 
-  Result<void, std::string> open_window(const WindowOptions& window, const WebViewOptions& webview,
-                                        PageEvents& events) override;
-  int run() override;
   void quit(int status) override;
   void post(std::function<void()> task) override;
-  void evaluate_script(std::string_view webview, std::string script) override;
-  Result<void, std::string> open_with_default_handler(std::string_view url) override;
-
-  std::optional<WindowState> window_state(std::string_view label) const override;
-  std::optional<Monitor> current_monitor(std::string_view label) const override;
-  std::optional<Monitor> primary_monitor() const override;
-  std::optional<Monitor> monitor_at(Position point) const override;
-  std::vector<Monitor> monitors() const override;
-  std::optional<Position> cursor_position() const override;
-  void toggle_maximize(std::string_view label) override;
 
   // Used by the signal handlers of web_view.cpp.
   PageEvents* events() const { return events_; }
@@ -38,6 +25,19 @@ class GtkBackend final : public Backend {
   void window_closed();
 
  private:
+  Result<void, std::string> open_window_impl(const WindowOptions& window, const WebViewOptions& webview,
+                                             PageEvents& events) override;
+  int run_impl() override;
+  void evaluate_script_impl(std::string_view webview, std::string script) override;
+  Result<void, std::string> open_with_default_handler_impl(std::string_view url) override;
+  std::optional<WindowState> window_state_impl(std::string_view label) const override;
+  std::optional<Monitor> current_monitor_impl(std::string_view label) const override;
+  std::optional<Monitor> primary_monitor_impl() const override;
+  std::optional<Monitor> monitor_at_impl(Position point) const override;
+  std::vector<Monitor> monitors_impl() const override;
+  std::optional<Position> cursor_position_impl() const override;
+  void toggle_maximize_impl(std::string_view label) override;
+
   WebKitWebView* create_view();
 #ifdef QUORVANE_AUTOMATION
   void set_up_automation();

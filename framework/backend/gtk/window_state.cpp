@@ -40,7 +40,7 @@ Monitor describe_monitor(GdkMonitor* monitor) {
   return out;
 }
 
-std::optional<WindowState> GtkBackend::window_state(std::string_view label) const {
+std::optional<WindowState> GtkBackend::window_state_impl(std::string_view label) const {
   if (!window_ || label != window_label_) return std::nullopt;
   GtkWindow* window = GTK_WINDOW(window_);
   WindowState state;
@@ -78,7 +78,7 @@ std::optional<WindowState> GtkBackend::window_state(std::string_view label) cons
   return state;
 }
 
-std::optional<Monitor> GtkBackend::current_monitor(std::string_view label) const {
+std::optional<Monitor> GtkBackend::current_monitor_impl(std::string_view label) const {
   if (!window_ || label != window_label_) return std::nullopt;
   GdkWindow* surface = gtk_widget_get_window(window_);
   GdkDisplay* display = gdk_display_get_default();
@@ -88,7 +88,7 @@ std::optional<Monitor> GtkBackend::current_monitor(std::string_view label) const
   return describe_monitor(monitor);
 }
 
-std::optional<Monitor> GtkBackend::primary_monitor() const {
+std::optional<Monitor> GtkBackend::primary_monitor_impl() const {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return std::nullopt;
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
@@ -97,7 +97,7 @@ std::optional<Monitor> GtkBackend::primary_monitor() const {
   return describe_monitor(monitor);
 }
 
-std::optional<Monitor> GtkBackend::monitor_at(Position point) const {
+std::optional<Monitor> GtkBackend::monitor_at_impl(Position point) const {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return std::nullopt;
   for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
@@ -109,7 +109,7 @@ std::optional<Monitor> GtkBackend::monitor_at(Position point) const {
   return std::nullopt;
 }
 
-std::vector<Monitor> GtkBackend::monitors() const {
+std::vector<Monitor> GtkBackend::monitors_impl() const {
   std::vector<Monitor> out;
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return out;
@@ -118,7 +118,7 @@ std::vector<Monitor> GtkBackend::monitors() const {
   return out;
 }
 
-std::optional<Position> GtkBackend::cursor_position() const {
+std::optional<Position> GtkBackend::cursor_position_impl() const {
   GdkDisplay* display = gdk_display_get_default();
   GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
