@@ -1,19 +1,21 @@
-// Added before every other page script of the app by bench/slow_provider/run.py. Once the page has settled, it
-// times sequential round trips of three commands: one answered on the UI thread, a store's `get` and one answered
-// through the worker pool (`get_store`). First idle; then it sends 100 `get_profile` calls to a provider that
-// answers only after the benchmark is over, and keeps calling the three kinds in turn for three seconds while the
-// calls go out; then, the calls waiting at the provider, the same round trips as idle. The host keeps the arrival
-// times of the calls until "probe:flush <label>"; a call's round trip is the time from its arrival to the next
-// one's, as each answer is awaited. "probe:phase <name>" marks where the phases begin. Marks go over the message
-// channel; the host writes them to standard error.
+// Added before every other page script of the app by bench/slow_provider/run.py. Once the page has settled (six
+// seconds into its life, its animations over) and after a warm-up, it times sequential round trips of three
+// commands: one answered on the UI thread, a store's `get` and one answered through the worker pool
+// (`get_store`). First idle; then it sends 100 `get_profile` calls to a provider that answers only after the
+// benchmark is over, and keeps calling the three kinds in turn for three seconds while the calls go out; then,
+// the calls waiting at the provider, the same round trips as idle. The host keeps the arrival times of the calls
+// until "probe:flush <label>"; a call's round trip is the time from its arrival to the next one's, as each answer
+// is awaited. "probe:phase <name>" marks where the phases begin. Marks go over the message channel; the host
+// writes them to standard error.
 (function () {
   'use strict';
   var channel = window.webkit.messageHandlers.quorvane;
   var mark = function (text) { channel.postMessage(text).catch(function () {}); };
 
-  var START_AT_MS = 3000;  // page clock: the page has drawn and made its own first calls
+  var START_AT_MS = 6000;  // page clock: the page has drawn and made its own first calls (as bench/probe.js)
+  var SETTLED_WITHIN_MS = 3000;  // then at most this long for its animations to end
   var ROUND_TRIPS = 1000;  // of each kind, in each phase
-  var WARM_UP = 300;
+  var WARM_UP = 1000;      // calls of each kind before the first phase
   var PROFILE_CALLS = 100;
   var SENDING_MS = 3000;   // long enough for every profile call to probe and reach the provider
   var STORE = 'bench-slow-provider.json';
@@ -36,7 +38,20 @@
     }
   }
 
+  function frame() {
+    return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
+  }
+
+  // Until no animation runs (or the limit), then two frames: the page leaves the measurement alone.
+  async function pageSettled() {
+    var limit = performance.now() + SETTLED_WITHIN_MS;
+    while (document.getAnimations().length > 0 && performance.now() < limit) await frame();
+    await frame();
+    await frame();
+  }
+
   async function run() {
+    await pageSettled();
     var rid = await invoke('plugin:store|load', { path: STORE });
     await invoke('plugin:store|set', { rid: rid, key: 'bench', value: { text: 'slow provider', n: [1, 2, 3] } });
     calls = {

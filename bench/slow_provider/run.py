@@ -20,7 +20,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -41,14 +40,12 @@ class Provider:
         self.proc = subprocess.Popen([program, str(PROVIDER_DELAY_MS)], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, text=True)
         self.probe_url, self.profile_url, self.ca_file = self.proc.stdout.readline().split()
-        self.lock = threading.Lock()
 
     def requests(self):
         """(probe requests, profile requests) received so far."""
-        with self.lock:
-            self.proc.stdin.write("\n")
-            self.proc.stdin.flush()
-            probe, profile = self.proc.stdout.readline().split()
+        self.proc.stdin.write("\n")
+        self.proc.stdin.flush()
+        probe, profile = self.proc.stdout.readline().split()
         return int(probe), int(profile)
 
     def close(self):
@@ -115,10 +112,10 @@ def measure(command, env, provider):
     finished = program.reported.wait(90)
     program.stop()
     result = marks.get("result")
+    if result and "error" in result:
+        raise RuntimeError(f"{command[0]}: the probe failed: {result['error']}")
     if not finished or result is None or "at_waiting" not in marks:
         raise RuntimeError(f"{command[0]}: the probe did not report its result")
-    if "error" in result:
-        raise RuntimeError(f"{command[0]}: the probe failed: {result['error']}")
     if result["profile_settled"]:
         raise RuntimeError(f"{command[0]}: {result['profile_settled']} of {result['profile_calls']} get_profile "
                            f"calls settled during the measurement: {result['profile_failures']}")
