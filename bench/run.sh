@@ -52,7 +52,7 @@ load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "window programs: $runs interleaved runs of each (about 10 s a run)..." >&2
 xvfb-run -a -s "-screen 0 1024x768x24" python3 bench/window_runs.py build-bench/src/quorvane \
   build-bench/bench/bare_window "$dist" "$runs" --json "$out/window.json" >/dev/null
-echo "slow provider: $runs runs (about 20 s a run)..." >&2
+echo "slow provider: $runs runs (about 25 s a run)..." >&2
 xvfb-run -a -s "-screen 0 1024x768x24" python3 bench/slow_provider/run.py build-bench/src/quorvane \
   build-bench/bench/bench_fake_provider "$runs" --json "$out/slow-provider.json" >/dev/null
 echo "sign-in..." >&2
