@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds what the benchmarks need (Release, in build-bench/) and prints one table of figures and ratios: the app
 # against a bare WebKitGTK window showing the same page (start-up, the jobs heading painted on the screen, memory,
-# bridge round trips and bursts), the sign-in against a fake provider in its own process, and a store's save.
-# Not part of CI. Usage: bash bench/run.sh [interleaved runs of each window program, default 7]
+# bridge round trips and bursts), the sign-in against a fake provider in its own process, the app's round trips
+# while 100 sign-in calls wait on a slow provider, and a store's save.
+# Not part of CI. Usage: bash bench/run.sh [runs: interleaved runs of each window program, and runs of the
+# slow-provider benchmark; default 7]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
@@ -50,10 +52,14 @@ load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "window programs: $runs interleaved runs of each (about 10 s a run)..." >&2
 xvfb-run -a -s "-screen 0 1024x768x24" python3 bench/window_runs.py build-bench/src/quorvane \
   build-bench/bench/bare_window "$dist" "$runs" --json "$out/window.json" >/dev/null
+echo "slow provider: $runs runs (about 25 s a run)..." >&2
+xvfb-run -a -s "-screen 0 1024x768x24" python3 bench/slow_provider/run.py build-bench/src/quorvane \
+  build-bench/bench/bench_fake_provider "$runs" --json "$out/slow-provider.json" >/dev/null
 echo "sign-in..." >&2
 build-bench/bench/bench_signin_get_profile --json "$out/signin.json" >/dev/null
 echo "store..." >&2
 build-bench/bench/bench_store --json "$out/store.json" >/dev/null
 load_end=$(cut -d' ' -f1-3 /proc/loadavg)
-python3 bench/table.py "$out/window.json" "$out/signin.json" "$out/store.json" "$load_start" "$load_end" |
+python3 bench/table.py "$out/window.json" "$out/signin.json" "$out/store.json" "$out/slow-provider.json" \
+  "$load_start" "$load_end" |
   tee "$out/table.txt"

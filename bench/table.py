@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Prints the figures of bench/run.sh as one table.
 
-Usage: table.py <window.json> <signin.json> <store.json> <load at start> <load at end>
+Usage: table.py <window.json> <signin.json> <store.json> <slow-provider.json> <load at start> <load at end>
 Each figure of the window benchmark is shown as min / median / max over the runs, for the app and the bare
-window; the ratio is the app's median over the bare window's. The goals are those the project set itself.
+window; the ratio is the app's median over the bare window's. The goals are those the project set itself. The
+slow-provider round trips are percentiles of all runs' round trips together; a command answers "at its idle
+p99" when its p99 with the calls waiting is no higher than the highest idle p99 of a single run.
 """
 import json
 import os
@@ -17,13 +19,15 @@ def spread(values, digits):
 
 
 def main():
-    window_path, signin_path, store_path, load_start, load_end = sys.argv[1:6]
+    window_path, signin_path, store_path, slow_path, load_start, load_end = sys.argv[1:7]
     with open(window_path) as f:
         window = json.load(f)
     with open(signin_path) as f:
         signin = json.load(f)
     with open(store_path) as f:
         store = json.load(f)
+    with open(slow_path) as f:
+        slow = json.load(f)
     app, bare = window["app"], window["bare"]
 
     rows = []  # (figure, app, baseline, ratio, goal, met); None as the figure: a rule
@@ -87,8 +91,35 @@ def main():
                      f"{s['get_saving_p50_ms']:.4f} / {s['get_saving_p99_ms']:.4f}", "", "",
                      "p99 <= 1" if goal else "", (s["get_saving_p99_ms"] <= 1.0) if goal else None))
 
+    rows.append(None)
+
+    pooled, calls = slow["pooled"], slow["profile_calls"]
+    for kind, label in (("ui", "UI-thread command"), ("store", "store get"), ("pool", "worker-pool cmd")):
+        idle, waiting = pooled[f"idle-{kind}"], pooled[f"waiting-{kind}"]
+        highest_idle = max(r[f"idle_{kind}_p99_ms"] for r in slow["results"])
+        rows.append((f"slow provider: {label} idle, p50 / p99 (ms)",
+                     f"{idle['p50_ms']:.3f} / {idle['p99_ms']:.2f}", "", "", "", None))
+        rows.append((f"slow provider: {label}, {calls} waiting, p50 / p99 (ms)",
+                     f"{waiting['p50_ms']:.3f} / {waiting['p99_ms']:.2f}", "",
+                     f"{waiting['p99_ms'] / idle['p99_ms']:.2f}", "p99 at idle p99",
+                     waiting["p99_ms"] <= highest_idle))
+    sending = pooled["sending"]
+    rows.append((f"slow provider: any call while the {calls} go out, p50 / p99 (ms)",
+                 f"{sending['p50_ms']:.3f} / {sending['p99_ms']:.2f}", "", "", "", None))
+    first = " / ".join(f"{statistics.median(r[f'sending_first_{kind}_ms'] for r in slow['results']):.1f}"
+                       for kind in ("ui", "store", "pool"))
+    rows.append((f"slow provider: first UI / store / pool call behind the {calls} (ms)", first, "", "", "", None))
+    rows.append(("slow provider: network threads' CPU, sending / waiting (ms)",
+                 f"{statistics.median(r['sending_cpu_network_ms'] for r in slow['results']):.0f} / "
+                 f"{statistics.median(r['waiting_cpu_network_ms'] for r in slow['results']):.0f}", "", "", "", None))
+
     print(f"Quorvane benchmarks: {window['runs']} interleaved runs of each window program (min / median / max); "
           f"sign-in: {signin['rounds']} rounds against a provider answering after {signin['provider_delay_ms']} ms")
+    held = min(r["profile_requests_at_waiting"] for r in slow["results"])
+    until = max(r["waiting_measured_until_s"] for r in slow["results"])
+    print(f"slow provider: {slow['runs']} runs, {calls} get_profile against a provider answering after "
+          f"{slow['provider_delay_ms'] / 1000:g} s, measured until {until:.1f} s after they were sent; "
+          f"the provider held at least {held} of them when the waiting phase began")
     print(f"load average (1, 5, 15 min) at the start: {load_start}; at the end: {load_end}; "
           f"{os.cpu_count()} processors")
     grabs = [r["grabs"] for r in app + bare]

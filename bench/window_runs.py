@@ -85,35 +85,67 @@ def percentile(values, p):
     return values[min(len(values) - 1, int(round(p / 100.0 * (len(values) - 1))))]
 
 
+class Probed:
+    """A benchmarked program, in a session of its own, whose standard error (where the probe's marks go) is
+    followed line by line on a thread of its own once `follow` is called."""
+
+    def __init__(self, command, env):
+        self.proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                     start_new_session=True, text=True, errors="replace")
+        self.pid = self.proc.pid
+        self.reported = threading.Event()  # the probe's result arrived, or the program closed its standard error
+        self.reader = None
+
+    def follow(self, on_line):
+        """Calls on_line(line) for each line; the result line's call comes before `reported` is set."""
+        def read():
+            for line in self.proc.stderr:
+                on_line(line)
+                if "probe:result" in line:
+                    self.reported.set()
+            self.reported.set()
+        self.reader = threading.Thread(target=read, daemon=True)
+        self.reader.start()
+
+    def stop(self):
+        """Ends the program and everything it started."""
+        try:
+            os.killpg(self.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait(10)
+        if self.reader:
+            self.reader.join(5)
+
+
+def round_trips(arrivals):
+    """Host-side round trips (ms): from one call's arrival to the next one's, as the page awaits each answer."""
+    return [(b - a) / 1e6 for a, b in zip(arrivals, arrivals[1:])]
+
+
 def run_once(command, env, heading):
     """Starts one program, watches the heading's rectangle (when known) and follows the probe's marks."""
     marks = {"calls": {}}
     heading_seen = threading.Event()  # the page has settled: the screen watch takes its last grab
-    done = threading.Event()
     start_s = time.time()
     start_ns = time.time_ns()
-    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            start_new_session=True, text=True, errors="replace")
+    program = Probed(command, env)
 
-    def read():
-        for line in proc.stderr:
-            if m := re.search(r"probe:first-script (\d+)", line):
-                marks.setdefault("first_script_ms", int(m.group(1)) - start_ns / 1e6)
-            elif m := re.search(r"probe:first-call (\d+) (\d+)", line):
-                marks["first_command_ms"] = (int(m.group(1)) - start_ns) / 1e6
-                marks["host_cpu_to_first_command_ms"] = int(m.group(2)) / 1e6
-            elif m := re.search(r"probe:heading (-?\d+) (-?\d+) (\d+) (\d+)", line):
-                marks["heading"] = tuple(int(v) for v in m.groups())
-                heading_seen.set()
-            elif m := re.search(r"probe:calls (\S+)(.*)", line):
-                marks["calls"][m.group(1)] = [int(v) for v in m.group(2).split()]
-            elif m := re.search(r"probe:result (.*)", line):
-                marks["result"] = json.loads(m.group(1))
-                done.set()
-        done.set()
+    def on_line(line):
+        if m := re.search(r"probe:first-script (\d+)", line):
+            marks.setdefault("first_script_ms", int(m.group(1)) - start_ns / 1e6)
+        elif m := re.search(r"probe:first-call (\d+) (\d+)", line):
+            marks["first_command_ms"] = (int(m.group(1)) - start_ns) / 1e6
+            marks["host_cpu_to_first_command_ms"] = int(m.group(2)) / 1e6
+        elif m := re.search(r"probe:heading (-?\d+) (-?\d+) (\d+) (\d+)", line):
+            marks["heading"] = tuple(int(v) for v in m.groups())
+            heading_seen.set()
+        elif m := re.search(r"probe:calls (\S+)(.*)", line):
+            marks["calls"][m.group(1)] = [int(v) for v in m.group(2).split()]
+        elif m := re.search(r"probe:result (.*)", line):
+            marks["result"] = json.loads(m.group(1))
 
-    reader = threading.Thread(target=read, daemon=True)
-    reader.start()
+    program.follow(on_line)
     frames = []
     watcher = None
     if heading:
@@ -121,16 +153,11 @@ def run_once(command, env, heading):
             target=lambda: frames.extend(screen.watch(heading, WINDOW_SIZE, start_s + 60, heading_seen)), daemon=True)
         watcher.start()
     time.sleep(max(0.0, start_s + MEMORY_AT_S - time.time()))
-    rss, pss = memory(proc.pid)
-    finished = done.wait(90)
+    rss, pss = memory(program.pid)
+    finished = program.reported.wait(90)
     if watcher:
         watcher.join(5)
-    try:
-        os.killpg(proc.pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    proc.wait(10)
-    reader.join(5)
+    program.stop()
     missing = [k for k in ("first_script_ms", "first_command_ms", "heading", "result") if k not in marks]
     if not finished or missing:
         raise RuntimeError(f"{command[0]}: the probe did not report {missing}")
@@ -155,8 +182,7 @@ def run_once(command, env, heading):
         calls = marks["calls"].get("roundtrips-" + kind, [])
         if len(calls) < ROUND_TRIPS:
             raise RuntimeError(f"{command[0]}: {len(calls)} of {ROUND_TRIPS} {kind} round trips arrived")
-        # Host-side round trip: from one call's arrival to the next one's, as the page awaits each answer.
-        trips = [(b - a) / 1e6 for a, b in zip(calls, calls[1:])]
+        trips = round_trips(calls)
         figures[f"roundtrip_{kind}_p50_ms"] = percentile(trips, 50)
         figures[f"roundtrip_{kind}_p99_ms"] = percentile(trips, 99)
     for key, ms in marks["result"]["bursts"].items():
