@@ -11,6 +11,7 @@
 #include "framework/plugins/store/store_plugin.hpp"
 #include "nimbrel-network/src/transfer_loop.hpp"
 #include "src/context/generated_context.hpp"
+#include "src/context/page_names.hpp"
 #include "src/invoke_handler.hpp"
 #include "src/setup/mod.hpp"
 
@@ -109,7 +110,7 @@ int run() {
     return kStartupFailure;
   }
 
-  auto app = builder.build(fw::app_description_from(std::move(*context)));
+  auto app = builder.build(fw::app_description_from(std::move(*context), quorvane::page_names()));
   if (!app) {
     std::fprintf(stderr, "error while running the application: \"%s\"\n", app.error().c_str());
     return kStartupFailure;

@@ -7,8 +7,6 @@
 
 namespace fw {
 namespace {
-constexpr std::string_view kChannel = "quorvane";
-
 long long clock_ns(clockid_t clock) {
   timespec now{};
   clock_gettime(clock, &now);
@@ -41,9 +39,10 @@ int AppCore::run() {
 
   backend::WebViewOptions webview;
   webview.label = description_.window.label;
-  webview.message_channel = kChannel;
+  webview.scheme = description_.page.scheme;
+  webview.message_channel = description_.page.message_channel;
   if (!probe_script_.empty()) webview.document_start_scripts.push_back(probe_script_);
-  webview.document_start_scripts.push_back(bridge_page_script(invocation_key_, kChannel));
+  webview.document_start_scripts.push_back(bridge_page_script(invocation_key_, webview.message_channel));
   for (const auto& plugin : services_->plugins())
     if (std::string script = plugin->page_script(); !script.empty())
       webview.document_start_scripts.push_back(std::move(script));

@@ -1,6 +1,6 @@
 #pragma once
 // What the framework needs to know about the application, taken from its compiled-in context: identity, the
-// window, the page's assets and the window's command grants.
+// names of its page's scheme and message channel, the window, the page's assets and the window's command grants.
 
 #include "framework/backend/backend.hpp"
 
@@ -12,10 +12,18 @@
 
 namespace fw {
 
+// The names by which the page and the host find each other, given by the application.
+struct PageNames {
+  std::string scheme;            // the page is served from "<scheme>://localhost/"
+  std::string message_channel;   // the page posts its calls on window.webkit.messageHandlers.<channel>
+  std::string asset_log_target;  // the log target of the asset lookup's fallback lines
+};
+
 struct AppDescription {
   std::string product_name;
   std::string version;
   std::string identifier;
+  PageNames page;
   backend::WindowOptions window;  // the window "main", its default icon included
   // The page's assets: the body and content type answering a request path (as the web view sends it).
   std::function<backend::Asset(std::string_view path)> serve_asset;

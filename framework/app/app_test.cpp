@@ -119,6 +119,7 @@ AppDescription description_for_tests() {
   description.product_name = "Quorvane";
   description.version = "1.0.0";
   description.identifier = "com.quorvane.app";
+  description.page = {.scheme = "app", .message_channel = "app-calls", .asset_log_target = "app::assets"};
   description.window.title = "Quorvane";
   description.granted = [](std::string_view, std::string_view window, std::string_view, bool local) {
     return local && window == "main";
@@ -207,6 +208,18 @@ TEST(App, BridgeScriptComesFirstThenPluginScriptsInOrder) {
   EXPECT_NE(scripts[0].find("__QUORVANE__"), std::string::npos);
   EXPECT_EQ(scripts[1], "/*a*/");
   EXPECT_EQ(scripts[2], "/*c*/");
+}
+
+TEST(App, OpensTheWebViewOnTheApplicationsSchemeAndMessageChannel) {
+  Fixture f;
+  auto app = f.builder.build(description_for_tests());
+  ASSERT_TRUE(app);
+  (*app)->run();
+  const backend::WebViewOptions& webview = f.toolkit->webview;
+  EXPECT_EQ(webview.scheme, "app");
+  EXPECT_EQ(webview.message_channel, "app-calls");
+  // The bridge script is called with the channel's name first.
+  EXPECT_NE(webview.document_start_scripts.at(0).find("('app-calls', '"), std::string::npos);
 }
 
 TEST(App, FailedSetupHookEndsWith101AfterTheExitHooks) {

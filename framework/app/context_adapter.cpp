@@ -6,13 +6,14 @@
 
 namespace fw {
 
-AppDescription app_description_from(Context context) {
+AppDescription app_description_from(Context context, PageNames page) {
   auto shared = std::make_shared<const Context>(std::move(context));
   const Config& config = shared->config;
   AppDescription description;
   description.product_name = config.product_name;
   description.version = config.version.to_string();
   description.identifier = config.identifier;
+  description.page = std::move(page);
   if (const WindowConfig* window = config.window("main")) {
     description.window.label = window->label;
     description.window.title = window->title;
@@ -30,8 +31,8 @@ AppDescription app_description_from(Context context) {
   const Icon& icon = shared->default_window_icon;
   if (!icon.rgba.empty())
     description.window.default_icon = backend::Icon{icon.width, icon.height, {icon.rgba.begin(), icon.rgba.end()}};
-  description.serve_asset = [shared](std::string_view path) {
-    auto served = assets::serve(shared->assets, path);
+  description.serve_asset = [shared, log_target = description.page.asset_log_target](std::string_view path) {
+    auto served = assets::serve(shared->assets, path, log_target);
     if (!served) return backend::Asset{};
     return backend::Asset{std::move(served->body), std::move(served->content_type)};
   };

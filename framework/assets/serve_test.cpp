@@ -12,6 +12,8 @@ namespace {
 
 std::string fixture_file(const std::string& key) { return testing::read_file(std::string(FIXTURE_DIST) + key); }
 
+constexpr std::string_view kTarget = "page::assets";
+
 std::vector<std::string> fallbacks_to_document(const std::string& path) {
   return {"Asset `" + path + "` not found; fallback to " + path + ".html",
           "Asset `" + path + "` not found; fallback to " + path + "/index.html",
@@ -52,7 +54,7 @@ TEST_F(ServeTest, FollowsTheLookupAndFallbackRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     const auto before = log_.records().size();
-    const auto served = serve(fixture_table(), c.request);
+    const auto served = serve(fixture_table(), c.request, kTarget);
     ASSERT_TRUE(served.has_value());
     EXPECT_EQ(served->body, c.body);
     EXPECT_EQ(served->content_type, c.type);
@@ -60,7 +62,7 @@ TEST_F(ServeTest, FollowsTheLookupAndFallbackRules) {
     std::vector<std::string> lines;
     for (auto i = before; i < entries.size(); ++i) {
       EXPECT_EQ(entries[i].level, log::Level::Debug);
-      EXPECT_EQ(entries[i].target, "quorvane::assets");
+      EXPECT_EQ(entries[i].target, kTarget);
       lines.push_back(entries[i].message);
     }
     EXPECT_EQ(lines, c.lines);
@@ -72,7 +74,7 @@ TEST_F(ServeTest, ADamagedAssetEndsAtTheDocument) {
   static const unsigned char kGarbage[] = {0xff, 0xff, 0xff};
   const Asset assets[] = {{"/assets/index-Fx7aB9cD.js", kGarbage}, {"/index.html", list.back().stored}};
   const AssetTable table(assets, {}, {});
-  const auto served = serve(table, "/assets/index-Fx7aB9cD.js");
+  const auto served = serve(table, "/assets/index-Fx7aB9cD.js", kTarget);
   ASSERT_TRUE(served.has_value());
   EXPECT_EQ(served->body, fixture_file("/index.html"));
   EXPECT_EQ(served->content_type, "text/html");
@@ -82,7 +84,7 @@ TEST_F(ServeTest, ADamagedAssetEndsAtTheDocument) {
 TEST_F(ServeTest, NothingWhenEvenTheDocumentCannotBeRead) {
   static const unsigned char kGarbage[] = {0xff, 0xff, 0xff};
   const Asset assets[] = {{"/index.html", kGarbage}};
-  EXPECT_EQ(serve(AssetTable(assets, {}, {}), "/"), std::nullopt);
+  EXPECT_EQ(serve(AssetTable(assets, {}, {}), "/", kTarget), std::nullopt);
 }
 
 }  // namespace

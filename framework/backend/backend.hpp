@@ -40,12 +40,13 @@ struct WindowOptions {
   std::optional<Icon> default_icon;  // set as the default icon of every window
 };
 
-// The web view that fills the window. Pages are served from "<scheme>://localhost/<path>".
+// The web view that fills the window. Pages are served from "<scheme>://localhost/<path>"; the application
+// names its scheme and message channel.
 struct WebViewOptions {
   std::string label = "main";
-  std::string scheme = "quorvane";
+  std::string scheme;
   std::string start_path = "/";
-  std::string message_channel = "quorvane";     // window.webkit.messageHandlers.<channel>.postMessage(text)
+  std::string message_channel;                  // window.webkit.messageHandlers.<channel>.postMessage(text)
   std::vector<std::string> document_start_scripts;  // top frame only, in this order, before the page's own
 };
 

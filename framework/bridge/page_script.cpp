@@ -30,7 +30,7 @@ std::string bridge_page_script(std::string_view invocation_key, std::string_view
 
 std::string callback_script(std::uint64_t callback_id, std::string_view data_json) {
   return fmt::format(
-      "(function(b){{var d=b&&b[Symbol.for('quorvane.deliver')];if(d)d({},{});}})(window.__QUORVANE__);",
+      "(function(b){{var d=b&&b[Symbol.for('bridge.deliver')];if(d)d({},{});}})(window.__QUORVANE__);",
       callback_id, data_json);
 }
 

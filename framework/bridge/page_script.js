@@ -73,6 +73,6 @@
     });
   }
   var bridge = { invoke: invoke, transformCallback: transformCallback, unregisterCallback: unregisterCallback };
-  Object.defineProperty(bridge, Symbol.for('quorvane.deliver'), { value: deliver });
+  Object.defineProperty(bridge, Symbol.for('bridge.deliver'), { value: deliver });
   Object.defineProperty(window, '__QUORVANE__', { value: Object.freeze(bridge), enumerable: false });
 })

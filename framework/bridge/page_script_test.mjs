@@ -97,7 +97,7 @@ test('host events reach the registered callbacks, a once callback only once', ()
   const seen = vm.runInContext(`
     var seen = [];
     var bridge = window.__QUORVANE__;
-    var deliver = bridge[Symbol.for('quorvane.deliver')];
+    var deliver = bridge[Symbol.for('bridge.deliver')];
     var every = bridge.transformCallback(function (d) { seen.push('every ' + d); });
     var once = bridge.transformCallback(function (d) { seen.push('once ' + d); }, true);
     deliver(every, 1); deliver(once, 2); deliver(once, 3);

@@ -14,7 +14,7 @@ namespace fw::testing {
 class CaptureFd {
  public:
   explicit CaptureFd(int fd) : fd_(fd) {
-    char name[] = "/tmp/quorvane-capture-XXXXXX";
+    char name[] = "/tmp/fw-capture-XXXXXX";
     file_ = ::mkstemp(name);
     if (file_ < 0) std::abort();
     ::unlink(name);

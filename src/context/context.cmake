@@ -1,7 +1,8 @@
 # The application context: configuration, package information, embedded page, window icon, permissions.
 set(context_dir ${CMAKE_CURRENT_LIST_DIR})
 
-quorvane_acl_table(quorvane_acl quorvane::acl_table ${PROJECT_SOURCE_DIR}/permissions)
+include(${context_dir}/page.cmake)
+fw_acl_table(quorvane_acl quorvane::acl_table ${PROJECT_SOURCE_DIR}/permissions)
 
 # The window icon's pixels, decoded from the PNG at build time.
 find_program(IMAGEMAGICK NAMES convert magick REQUIRED)
@@ -17,11 +18,14 @@ add_custom_command(
   VERBATIM)
 
 add_library(quorvane_context STATIC ${context_dir}/generated_context.cpp ${icon_source})
-target_link_libraries(quorvane_context PUBLIC fw_context fw_embedded_assets quorvane_acl)
+target_link_libraries(quorvane_context PUBLIC fw_context quorvane_page_assets quorvane_acl)
 
 if(QUORVANE_TESTS)
-  add_executable(quorvane_context_test ${context_dir}/generated_context_test.cpp ${context_dir}/acl_table_test.cpp)
-  target_link_libraries(quorvane_context_test PRIVATE quorvane_context GTest::gtest_main)
+  find_package(OpenSSL REQUIRED)
+  add_executable(quorvane_context_test ${context_dir}/generated_context_test.cpp ${context_dir}/acl_table_test.cpp
+                                       ${context_dir}/page_assets_test.cpp)
+  target_link_libraries(quorvane_context_test PRIVATE quorvane_context fw_app fw_testing OpenSSL::Crypto
+                                                      GTest::gtest_main)
   target_compile_definitions(quorvane_context_test PRIVATE REPO_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(quorvane_context_test)
 endif()

@@ -1,6 +1,6 @@
 #include "src/context/generated_context.hpp"
 
-#include "framework/assets/embedded_table.hpp"
+#include "src/context/page_assets.hpp"
 #include "src/context/window_icon.hpp"
 
 namespace quorvane {
@@ -48,7 +48,7 @@ fw::Result<fw::Context, std::string> generated_context() {
       .description = std::string(kProductName),
       .package_name = "brenlo",
   };
-  context.assets = fw::assets::embedded_table();
+  context.assets = page_assets();
   context.default_window_icon = fw::Icon{kWindowIconRgba, kWindowIconSide, kWindowIconSide};
   context.acl = acl_table();
   return context;

@@ -12,5 +12,5 @@ if(QUORVANE_TESTS)
   add_executable(quorvane_command_start_server_tests ${CMAKE_CURRENT_LIST_DIR}/command_start_server_test.cpp)
   target_link_libraries(quorvane_command_start_server_tests PRIVATE
     quorvane_command_start_server nimbrel_sign_in_sessions fw_log fw_plugin_oauth_testing fw_testing GTest::gtest_main)
-  gtest_discover_tests(quorvane_command_start_server_tests PROPERTIES RESOURCE_LOCK quorvane_loopback_ports_8000_8003)
+  gtest_discover_tests(quorvane_command_start_server_tests PROPERTIES RESOURCE_LOCK loopback_ports_8000_8003)
 endif()

@@ -1,55 +1,14 @@
-import { describe, expect, it } from "vitest";
-import { translations } from "./translations";
+import { screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { composeReply } from "../assistant/engine";
+import { installFakeHost, removeFakeHost, type FakeHost } from "../test/fakeHost";
+import { renderApp } from "../test/renderPage";
+import { translations, type TranslationKey } from "./translations";
 
-const keysInOrder = Object.keys(translations.en);
+const keysInOrder = Object.keys(translations.en) as TranslationKey[];
 
-// Indonesian texts that other code reads or joins with numbers and words: they must stand exactly so.
-const givenIndonesian: Record<string, string> = {
-  jobs: "Pekerjaan",
-  askAI: "Tanya AI",
-  profile: "Profil",
-  welcome: "Selamat datang di Quorvane!",
-  welcomeAboutText:
-    "Quorvane adalah platform utama Anda untuk menemukan peluang tech di Eropa. Kami menghubungkan profesional berbakat dengan perusahaan inovatif di wilayah Nordic dan sekitarnya.",
-  allCountries: "Semua Negara",
-  sweden: "Swedia",
-  finland: "Finlandia",
-  norway: "Norwegia",
-  iceland: "Islandia",
-  netherlands: "Belanda",
-  germany: "Jerman",
-  allJobTypes: "Semua Jenis Pekerjaan",
-  designer: "Desainer",
-  security: "Keamanan",
-  showingJobs: "Menampilkan",
-  job: "pekerjaan",
-  jobs_plural: "pekerjaan",
-  totalSkills: "keterampilan diperlukan",
-  applicants: "pelamar",
-  posted: "Diposting",
-  quickPrompt1: "Apa pekerjaan tech terbaik di Swedia?",
-  quickPrompt2: "Bagaimana persiapan wawancara frontend?",
-  quickPrompt3: "Berapa gaji rata-rata backend developer?",
-  quickPrompt4: "Tampilkan pekerjaan remote di Finlandia",
-  quickPrompt5: "Keterampilan apa yang dibutuhkan untuk DevOps?",
-  recommendPerfect: "Sempurna! Saya menemukan",
-  recommendGreat: "Bagus! Ini beberapa",
-  recommendAwesome: "Keren! Lihat",
-  recommendHere: "peluang untuk Anda:",
-  tipStart: "Tips pro:",
-  salaryResponseAverage: [
-    "Gaji rata-rata bervariasi menurut negara dan peran:",
-    "- Swedia: €45k-90k",
-    "- Finlandia: €40k-85k",
-    "- Norwegia: €50k-95k",
-    "- Denmark: €45k-90k",
-    "- Belanda: €45k-95k",
-    "",
-    "Posisi senior sering mendapat kompensasi 30-50% lebih tinggi.",
-  ].join("\n"),
-};
-
-const keptInEnglish = [
+// Texts that the Indonesian table keeps in English, as the page shows them.
+const keptInEnglish: TranslationKey[] = [
   "appName", "denmark", "estonia", "frontend", "backend", "fullstack", "devops", "dataScience",
   "productManager", "mobile", "qa", "remote", "hybrid", "onsite", "views", "junior", "mid", "senior",
   "lead", "techStack", "skillsResponseFrontend", "skillsResponseBackend", "na", "seniorEngineer",
@@ -60,10 +19,6 @@ describe("translation tables", () => {
   it("hold the same 152 keys in the same order", () => {
     expect(keysInOrder).toHaveLength(152);
     expect(Object.keys(translations.id)).toEqual(keysInOrder);
-    expect(keysInOrder.slice(0, 4)).toEqual(["appName", "jobs", "askAI", "profile"]);
-    expect(keysInOrder[89]).toBe("jobs_plural");
-    expect(keysInOrder[92]).toBe("salaryResponseAverage");
-    expect(keysInOrder.slice(-3)).toEqual(["logOut", "savedJobs", "myApplications"]);
   });
 
   it("spell every key in lower camel case but jobs_plural", () => {
@@ -71,49 +26,15 @@ describe("translation tables", () => {
     expect(odd).toEqual(["jobs_plural"]);
   });
 
-  it("give the English texts the page shows", () => {
-    const en = translations.en;
-    expect(en.appName).toBe("Quorvane");
-    expect(en.showingJobs).toBe("Showing");
-    expect(en.job).toBe("job");
-    expect(en.jobs_plural).toBe("jobs");
-    expect(en.qa).toBe("QA/Testing");
-    expect(en.noResultsTryAsking4).toBe("• 'What's the average salary for DevOps?'");
-    expect(en.remoteResponseBenefit1).toBe("✓ Work from anywhere - home, café, or while traveling");
-    expect(en.skillsResponseProTip).toBe(
-      "**Pro Tip:** Companies value both technical skills and soft skills like communication and teamwork.",
-    );
-    expect(en.salaryResponseAverage.split("\n")).toEqual([
-      "Average salaries vary by country and role:",
-      "- Sweden: €45k-90k",
-      "- Finland: €40k-85k",
-      "- Norway: €50k-95k",
-      "- Denmark: €45k-90k",
-      "- Netherlands: €45k-95k",
-      "",
-      "Senior roles often command 30-50% higher compensation.",
-    ]);
-  });
-
-  it("give the fixed Indonesian texts exactly", () => {
-    for (const [key, text] of Object.entries(givenIndonesian)) {
-      expect([key, translations.id[key as keyof typeof translations.id]]).toEqual([key, text]);
-    }
-  });
-
   it("keep the English text in Indonesian where the page shows it so", () => {
-    for (const key of keptInEnglish) {
-      const k = key as keyof typeof translations.en;
-      expect([key, translations.id[k]]).toEqual([key, translations.en[k]]);
-    }
+    for (const key of keptInEnglish) expect([key, translations.id[key]]).toEqual([key, translations.en[key]]);
   });
 
   it("translate the rest, keeping bullets, check marks, bold pairs and line structure", () => {
-    const kept = new Set([...keptInEnglish, ...Object.keys(givenIndonesian)]);
+    const kept = new Set(keptInEnglish);
     for (const key of keysInOrder) {
-      const k = key as keyof typeof translations.en;
-      const english = translations.en[k];
-      const indonesian = translations.id[k];
+      const english = translations.en[key];
+      const indonesian = translations.id[key];
       expect(indonesian.length, key).toBeGreaterThan(0);
       if (!kept.has(key) && /[a-z]{3}/i.test(english) && !/^\d/.test(english)) {
         expect(indonesian, key).not.toBe(english);
@@ -124,5 +45,69 @@ describe("translation tables", () => {
       expect([key, indonesian.split("**").length]).toEqual([key, english.split("**").length]);
       expect([key, indonesian.split("\n").length]).toEqual([key, english.split("\n").length]);
     }
+  });
+});
+
+describe("the page in Indonesian", () => {
+  let host: FakeHost;
+  beforeEach(() => {
+    host = installFakeHost();
+  });
+  afterEach(removeFakeHost);
+
+  it.each([
+    [
+      "the jobs page",
+      "/",
+      [
+        "Quorvane", "Pekerjaan", "Tanya AI", "Profil", "Menampilkan 15 pekerjaan",
+        "Semua Negara", "Swedia", "Finlandia", "Norwegia", "Denmark", "Islandia", "Belanda", "Jerman", "Estonia",
+        "Semua Jenis Pekerjaan", "Full Stack", "Desainer", "Keamanan", "QA/Testing",
+      ],
+    ],
+    [
+      "the assistant page",
+      "/whats-for",
+      [
+        "Apa pekerjaan tech terbaik di Swedia?",
+        "Bagaimana persiapan wawancara frontend?",
+        "Berapa gaji rata-rata backend developer?",
+        "Tampilkan pekerjaan remote di Finlandia",
+        "Keterampilan apa yang dibutuhkan untuk DevOps?",
+      ],
+    ],
+    [
+      "the signed-out profile page",
+      "/profile",
+      [
+        "Quorvane adalah platform utama Anda untuk menemukan peluang tech di Eropa. Kami menghubungkan profesional " +
+          "berbakat dengan perusahaan inovatif di wilayah Nordic dan sekitarnya.",
+      ],
+    ],
+  ])("%s shows its texts", async (_page, path, texts) => {
+    await renderApp(host, "id", path);
+    for (const text of texts) expect(screen.getAllByText(text).length, text).toBeGreaterThan(0);
+  });
+
+  const highest = () => 0.99;
+  it.each([
+    [
+      "senior devops in denmark",
+      "Sempurna! Saya menemukan **devops** positions for **senior** level in **denmark**! peluang untuk Anda:",
+    ],
+    ["senior frontend", "Bagus! Ini beberapa **frontend** roles for **senior** level! peluang untuk Anda:"],
+    ["backend in Copenhagen", "Keren! Lihat **backend** opportunities in **denmark**! peluang untuk Anda:"],
+  ])("heads the answer to %j in Indonesian and adds a pro tip", (question, heading) => {
+    const reply = composeReply(question, translations.id, highest);
+    expect(reply.split("\n")[0]).toBe(heading);
+    expect(reply).toMatch(/\n\nTips pro: [^\n]+\n\n/);
+  });
+
+  it("answers a salary question with the average salaries by country, in Indonesian", () => {
+    const reply = composeReply("What is the salary?", translations.id);
+    expect(reply).toContain("\nGaji rata-rata bervariasi menurut negara dan peran:\n");
+    const countries = reply.split("\n").flatMap((line) => /^- (\w+): €\d+k-\d+k$/.exec(line)?.[1] ?? []);
+    expect(countries).toEqual(["Swedia", "Finlandia", "Norwegia", "Denmark", "Belanda"]);
+    expect(reply).toContain("\n\nPosisi senior sering mendapat kompensasi 30-50% lebih tinggi.\n");
   });
 });

@@ -1,10 +1,13 @@
-#include "framework/assets/embedded_table.hpp"
+#include "src/context/page_assets.hpp"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
-namespace fw::assets {
+namespace quorvane {
 namespace {
+
+using fw::assets::Asset;
+using fw::assets::AssetTable;
 
 std::string sha256_base64(const std::string& bytes) {
   unsigned char digest[32];
@@ -17,8 +20,8 @@ std::string sha256_base64(const std::string& bytes) {
 
 // The page compiled into the program: a document naming one script and one stylesheet by their keys,
 // everything readable, and the hash of the script.
-TEST(EmbeddedTable, HoldsTheDocumentItsScriptAndItsStylesheet) {
-  const AssetTable table = embedded_table();
+TEST(PageAssets, HoldTheDocumentItsScriptAndItsStylesheet) {
+  const AssetTable table = page_assets();
   const auto document = table.lookup("/index.html");
   ASSERT_TRUE(document.has_value());
   std::vector<std::string> scripts, stylesheets;
@@ -40,4 +43,4 @@ TEST(EmbeddedTable, HoldsTheDocumentItsScriptAndItsStylesheet) {
 }
 
 }  // namespace
-}  // namespace fw::assets
+}  // namespace quorvane

@@ -1,11 +1,11 @@
 #pragma once
 // The asset table of this program's page, generated at build time from the page build folder
-// (library fw_embedded_assets).
+// (library quorvane_page_assets, built by page.cmake).
 
 #include "framework/assets/asset_table.hpp"
 
-namespace fw::assets {
+namespace quorvane {
 
-AssetTable embedded_table();
+fw::assets::AssetTable page_assets();
 
-}  // namespace fw::assets
+}  // namespace quorvane

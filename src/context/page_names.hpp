@@ -1,0 +1,14 @@
+#pragma once
+// The names by which this application's page and host find each other: the page is served from
+// "quorvane://localhost/", posts its calls on the message channel "quorvane", and the asset lookup logs its
+// fallbacks under "quorvane::assets".
+
+#include "framework/app/app_description.hpp"
+
+namespace quorvane {
+
+inline fw::PageNames page_names() {
+  return fw::PageNames{.scheme = "quorvane", .message_channel = "quorvane", .asset_log_target = "quorvane::assets"};
+}
+
+}  // namespace quorvane
