@@ -7,6 +7,7 @@
 # slow-provider benchmark; default 7]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+PATH="$PWD/.node/node_modules/.bin:$PATH"  # the Node.js scripts/install-deps.sh brings where the PATH has none
 runs=${1:-7}
 jobs=$(nproc)
 ((jobs > 4)) && jobs=4  # the machine is shared with other builds

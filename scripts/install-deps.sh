@@ -1,18 +1,43 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the app and the tests need, and only those missing.
+# Installs what is missing, and only that. `run`: the Debian packages that building and running the app need;
+# `test`: those and the test tools. Where the PATH holds no Node.js that the page's tools run on, it installs
+# Debian's nodejs and npm and, with them, Node.js 24 from the npm registry into .node/ (git ignores it); run.sh
+# and test.sh put .node/node_modules/.bin first on their PATH.
+# Usage: bash scripts/install-deps.sh run|test
 set -euo pipefail
+cd "$(dirname "$0")/.."
+export PATH="$PWD/.node/node_modules/.bin:$PATH"
+
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config
   libwebkit2gtk-4.1-dev libgtk-3-dev
-  libbrotli-dev brotli
-  libcurl4-openssl-dev libssl-dev openssl
+  libbrotli-dev libcurl4-openssl-dev libssl-dev
   libfmt-dev rapidjson-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth webkit2gtk-driver
-  chromium xdg-utils
   imagemagick fonts-noto-color-emoji
 )
+case ${1:-} in
+  run) ;;
+  test)
+    packages+=(
+      googletest libgtest-dev libgmock-dev libbenchmark-dev
+      clang libclang-rt-14-dev
+      xvfb xauth webkit2gtk-driver
+      chromium xdg-utils openssl
+    ) ;;
+  *) echo "usage: bash scripts/install-deps.sh run|test" >&2; exit 2 ;;
+esac
+
+# The page's lockfile asks for Node.js ^20.19, ^22.13 or 24 and newer (Vite 8, Vitest 4, jsdom 29).
+node_supported() {
+  node -e 'const [major, minor] = process.versions.node.split(".").map(Number);
+    process.exit((major === 20 && minor >= 19) || (major === 22 && minor >= 13) || major >= 24 ? 0 : 1)' 2>/dev/null
+}
+need_node=false
+if ! node_supported; then
+  need_node=true
+  command -v npm >/dev/null || packages+=(nodejs npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -23,7 +48,13 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-if ! command -v node >/dev/null || ! node -e 'process.exit(+process.versions.node.split(".")[0] >= 20 ? 0 : 1)'; then
-  echo "Node.js 20 or newer is needed to build the page (found: $(node --version 2>/dev/null || echo none))." >&2
-  exit 1
+
+if $need_node; then
+  echo "Installing Node.js 24 into .node/ (found: $(node --version 2>/dev/null || echo none))"
+  npm install --prefix .node --no-audit --no-fund --loglevel=error node@24 >/dev/null
+  hash -r
+  if ! node_supported; then
+    echo "Node.js 20.19, 22.13, 24 or newer is needed to build the page (found: $(node --version 2>/dev/null || echo none))." >&2
+    exit 1
+  fi
 fi

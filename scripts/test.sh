@@ -3,7 +3,8 @@
 # end to end (the real app under Xvfb, driven through WebDriver) and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
+PATH="$PWD/.node/node_modules/.bin:$PATH"  # the Node.js install-deps.sh brings where the PATH has none
 jobs=$(nproc)
 ((jobs > 4)) && jobs=4  # the machine is shared with other builds
 
