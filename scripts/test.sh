@@ -17,6 +17,7 @@ cmake --build build-test -j "$jobs"
 status=0
 echo "== C++ tests"
 ctest --test-dir build-test --output-on-failure -j "$jobs" || status=1
+bash scripts/sanitize.sh || status=1
 
 if [[ -f web/package.json ]]; then
   echo "== page tests"

@@ -43,7 +43,7 @@ TEST(InvokeHandler, MatchesTheFourNamesExactly) {
     auto [call, reply] = fw::testing::make_call(name);
     const bool taken = take(std::move(call), services);
     EXPECT_EQ(taken, accepted) << '"' << name << '"';
-    EXPECT_EQ(services->held_tasks().size(), accepted ? 1u : 0u) << name;
+    EXPECT_EQ(services->take_held_tasks().size(), accepted ? 1u : 0u) << name;
     EXPECT_FALSE(reply->answered) << name;  // refusals are answered by the framework, accepted calls by tasks
   }
 }
@@ -54,7 +54,7 @@ TEST(InvokeHandler, EachAcceptedCallIsATaskOfItsOwn) {
   auto [call_b, b] = fw::testing::make_call("get_profile");
   take(std::move(call_a), services);
   take(std::move(call_b), services);
-  const auto tasks = services->held_tasks();
+  const auto tasks = services->take_held_tasks();
   ASSERT_EQ(tasks.size(), 2u);
   tasks[1]();
   EXPECT_FALSE(a->answered);
@@ -91,8 +91,9 @@ TEST(InvokeHandler, ArgumentFailuresAnswerTheInvalidArgsText) {
     auto [call, reply] = fw::testing::make_call(row.command, row.args);
     call.bytes_payload = row.bytes;
     ASSERT_TRUE(take(std::move(call), services));
-    ASSERT_EQ(services->held_tasks().size(), 1u);
-    services->held_tasks()[0]();
+    const auto tasks = services->take_held_tasks();
+    ASSERT_EQ(tasks.size(), 1u);
+    tasks[0]();
     EXPECT_TRUE(reply->answered);
     EXPECT_FALSE(reply->ok);
     EXPECT_EQ(reply->json, fw::json_string(row.text)) << row.command << " " << row.args;
@@ -115,8 +116,9 @@ TEST(InvokeHandler, ConsentUrlRecordsItsSignInInTheGivenRegistry) {
   auto services = holding_app();
   auto [call, reply] = fw::testing::make_call("get_consent_url", R"({"redirectUri":"http://localhost:8002"})");
   ASSERT_TRUE(take(std::move(call), services, sign_ins));
-  ASSERT_EQ(services->held_tasks().size(), 1u);
-  services->held_tasks()[0]();
+  const auto tasks = services->take_held_tasks();
+  ASSERT_EQ(tasks.size(), 1u);
+  tasks[0]();
   unsetenv("QUORVANE_SETTINGS");
   std::filesystem::remove(settings);
 

@@ -90,13 +90,13 @@ class JournalPlugin final : public Plugin {
   std::string_view name() const override { return name_; }
   Result<void, std::string> init(const AppHandle& app) override {
     journal_.push_back("init " + name_);
-    app_ = app;
+    app_ = WeakAppHandle(app);
     if (!init_error_.empty()) return err(init_error_);
     return {};
   }
   bool handle(std::string_view command, Invoke&& call) override {
     if (command == "exit") {
-      app_->exit(3);
+      app_.lock()->exit(3);
       call.responder.resolve("null");
       return true;
     }
@@ -111,7 +111,7 @@ class JournalPlugin final : public Plugin {
   Journal& journal_;
   std::string script_;
   std::string init_error_;
-  AppHandle app_;
+  WeakAppHandle app_;
 };
 
 AppDescription description_for_tests() {
@@ -233,6 +233,20 @@ TEST(App, FailedSetupHookEndsWith101AfterTheExitHooks) {
   EXPECT_EQ((*app)->run(), 101);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("no data directory"), std::string::npos);
   EXPECT_EQ(f.journal, (Journal{"init log", "window Quorvane", "exit log"}));
+}
+
+// Plug-ins keep a weak handle back (the journal plug-in too, as the real ones do): once the app is gone,
+// nothing of it stays alive.
+TEST(App, NothingOfItOutlivesTheApp) {
+  Fixture f;
+  f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal));
+  auto app = f.builder.build(description_for_tests());
+  ASSERT_TRUE(app);
+  const WeakAppHandle watch((*app)->handle());
+  f.toolkit->during_run = [](ScriptedToolkit& t) { t.page_call("plugin:log|exit"); };
+  EXPECT_EQ((*app)->run(), 3);
+  (*app).reset();
+  EXPECT_FALSE(watch.lock());
 }
 
 }  // namespace

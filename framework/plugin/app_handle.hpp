@@ -1,6 +1,7 @@
 #pragma once
 // The handle through which host code reaches the running application: directories, events, tasks,
-// plug-ins. Copying it only adds a reference; it may be used from any thread.
+// plug-ins. Copying it only adds a reference; it may be used from any thread. What the application itself
+// owns (its plug-ins) keeps a WeakAppHandle instead, so the two never keep each other alive.
 
 #include "framework/core/result.hpp"
 
@@ -56,7 +57,21 @@ class AppHandle {
   }
 
  private:
+  friend class WeakAppHandle;
   std::shared_ptr<AppServices> services_;
+};
+
+// A reference back to the application that does not keep it alive: what a plug-in keeps from init, since
+// the application owns its plug-ins. lock() gives a handle while the application exists, else an empty one.
+class WeakAppHandle {
+ public:
+  WeakAppHandle() = default;
+  explicit WeakAppHandle(const AppHandle& app) : services_(app.services_) {}
+
+  AppHandle lock() const { return AppHandle(services_.lock()); }
+
+ private:
+  std::weak_ptr<AppServices> services_;
 };
 
 }  // namespace fw

@@ -17,7 +17,8 @@ class Plugin {
 
   virtual std::string_view name() const = 0;
 
-  // Called when the application is built, in registration order. An error stops start-up.
+  // Called when the application is built, in registration order. An error stops start-up. A plug-in that
+  // keeps `app` keeps a WeakAppHandle: the application owns its plug-ins.
   virtual Result<void, std::string> init(const AppHandle& app) { (void)app; return {}; }
 
   // Handles one granted page command (the part after "|"). Called on the UI thread: answer through

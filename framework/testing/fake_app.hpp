@@ -24,8 +24,9 @@ class FakeApp : public AppServices {
   std::map<std::string, Plugin*, std::less<>> plugins;
   std::optional<std::string> emit_error;  // what emit answers, if it fails (the event is recorded anyway)
   std::optional<std::string> open_error;  // what open_with_default_handler answers, if it fails
-  // Spawned tasks run at once on the caller's thread, unless held: then they wait in held_tasks() for the
-  // test to run them.
+  // Spawned tasks run at once on the caller's thread, unless held: then they wait for the test to take them
+  // (take_held_tasks) and run them. A task often holds a handle to this app, so the test takes every one it
+  // made wait, as the worker pool drops its queue at exit; one left here would keep the app alive for ever.
   bool hold_tasks = false;
 
   Result<std::filesystem::path, std::string> app_data_dir() const override {
@@ -74,9 +75,9 @@ class FakeApp : public AppServices {
     std::lock_guard lock(mutex_);
     return spawned_;
   }
-  std::vector<std::function<void()>> held_tasks() const {
+  std::vector<std::function<void()>> take_held_tasks() {
     std::lock_guard lock(mutex_);
-    return held_;
+    return std::exchange(held_, {});
   }
 
  private:

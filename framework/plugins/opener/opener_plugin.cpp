@@ -13,11 +13,14 @@
 #include <vector>
 
 namespace fw::plugins {
+namespace {
+constexpr std::string_view kNotRunning = "the application is not running";
+}
 
 OpenerPlugin::OpenerPlugin(bool open_links_on_click) : open_links_on_click_(open_links_on_click) {}
 
 Result<void, std::string> OpenerPlugin::init(const AppHandle& app) {
-  app_ = app;
+  app_ = WeakAppHandle(app);
   return {};
 }
 
@@ -40,7 +43,9 @@ void OpenerPlugin::open_url(Invoke&& call) {
   if (!url_in_scope(*url, call.scope_urls)) return call.responder.reject_text("Not allowed to open url " + *url);
   if (args.optional("with"))
     return call.responder.reject_text("Opening an address with a named program is not supported");
-  app_->spawn([app = app_, url = std::move(*url), responder = call.responder]() mutable {
+  AppHandle app = app_.lock();
+  if (!app) return call.responder.reject_text(kNotRunning);
+  app->spawn([app, url = std::move(*url), responder = call.responder]() mutable {
     auto opened = app->open_with_default_handler(url);
     if (opened) responder.resolve("null"); else responder.reject_text(opened.error());
   });
@@ -62,7 +67,9 @@ void OpenerPlugin::reveal_item_in_dir(Invoke&& call) {
     paths.push_back(std::move(*one));
   }
 
-  app_->spawn([app = app_, paths = std::move(paths), responder = call.responder]() mutable {
+  AppHandle app = app_.lock();
+  if (!app) return call.responder.reject_text(kNotRunning);
+  app->spawn([app, paths = std::move(paths), responder = call.responder]() mutable {
     std::set<std::filesystem::path> folders;
     for (const auto& path : paths) {
       std::error_code ec;

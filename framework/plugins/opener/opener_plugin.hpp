@@ -23,7 +23,7 @@ class OpenerPlugin final : public Plugin {
   void reveal_item_in_dir(Invoke&& call);
 
   const bool open_links_on_click_;
-  AppHandle app_;
+  WeakAppHandle app_;
 };
 
 }  // namespace fw::plugins

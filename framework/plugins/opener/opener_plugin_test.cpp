@@ -107,5 +107,15 @@ TEST(OpenerPlugin, PageScriptOnlyWhenSwitchedOn) {
   EXPECT_FALSE(OpenerPlugin(true).handle("open_path", std::move(call)));
 }
 
+// The application owns its plug-ins: one that kept a strong handle from init would keep it alive for ever.
+TEST(OpenerPlugin, KeepsNoHoldOnTheApplication) {
+  auto fake = std::make_shared<testing::FakeApp>();
+  const std::weak_ptr<testing::FakeApp> watch = fake;
+  OpenerPlugin plugin(true);
+  ASSERT_TRUE(plugin.init(AppHandle(fake)).ok());
+  fake.reset();
+  EXPECT_TRUE(watch.expired());
+}
+
 }  // namespace
 }  // namespace fw::plugins

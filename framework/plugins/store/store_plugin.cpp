@@ -16,17 +16,17 @@ namespace fw::plugins {
 
 struct StorePlugin::State {
   std::mutex app_mutex;
-  AppHandle app;  // where change events go; set by init or the first opening
+  WeakAppHandle app;  // where change events go; set by init or the first opening
   std::unique_ptr<SaveTimer> timer;
   std::unique_ptr<StoreRegistry> registry;
 
   AppHandle current_app() {
     std::lock_guard lock(app_mutex);
-    return app;
+    return app.lock();
   }
   void adopt_app(const AppHandle& handle) {
     std::lock_guard lock(app_mutex);
-    if (!app) app = handle;
+    if (!app.lock()) app = WeakAppHandle(handle);
   }
 };
 

@@ -260,5 +260,23 @@ TEST_F(StorePluginTest, FileWorkOfThePageRunsAsTasks) {
   EXPECT_EQ(fake_->spawned(), before + 2);
 }
 
+// The application owns its plug-ins: one that kept a strong handle, from init or from the first opening,
+// would keep it alive for ever.
+TEST(StorePlugin, KeepsNoHoldOnTheApplication) {
+  for (const bool through_init : {true, false}) {
+    testing::TempDir tmp;
+    auto fake = std::make_shared<testing::FakeApp>();
+    fake->data_dir = tmp.path();
+    const std::weak_ptr<testing::FakeApp> watch = fake;
+    StorePlugin plugin;
+    if (through_init)
+      ASSERT_TRUE(plugin.init(AppHandle(fake)).ok());
+    else
+      ASSERT_TRUE(plugin.open(AppHandle(fake), ".settings.dat").ok());
+    fake.reset();
+    EXPECT_TRUE(watch.expired()) << (through_init ? "init" : "open");
+  }
+}
+
 }  // namespace
 }  // namespace fw::plugins
