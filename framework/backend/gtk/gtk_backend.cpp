@@ -133,6 +133,11 @@ WebKitWebView* GtkBackend::create_view() {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The rest stays at WebKit's defaults. The document-viewer cache model, no back/forward cache, and WebGL, Web
+  // Audio, media, storage and site quirks switched off were measured: the processes' private memory and CPU
+  // time up to the settled page did not change, since WebKit sets none of them up before a page uses them.
+  // Hardware acceleration off more than halves both, but only where GL is rendered in software, and it
+  // changes the page's pixels.
   connect_view(view, this);
   return view;
 }
