@@ -1,5 +1,5 @@
-# The program: main, start-up and the application command handler.
-add_library(quorvane_host STATIC ${CMAKE_CURRENT_LIST_DIR}/lib.cpp ${CMAKE_CURRENT_LIST_DIR}/invoke_handler.cpp)
+# The program: main, start-up and the application command handler; the test build adds its start-up hooks.
+add_library(quorvane_host STATIC ${CMAKE_CURRENT_LIST_DIR}/startup.cpp ${CMAKE_CURRENT_LIST_DIR}/invoke_handler.cpp)
 target_include_directories(quorvane_host PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(quorvane_host PUBLIC fw_app quorvane_context fw_plugin_log fw_plugin_store fw_plugin_oauth fw_plugin_os
                                            fw_plugin_haptics fw_plugin_opener brenlo_setup brenlo_google
@@ -9,7 +9,7 @@ add_executable(quorvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(quorvane PRIVATE quorvane_host)
 
 if(QUORVANE_AUTOMATION)
-  target_compile_definitions(quorvane_host PRIVATE QUORVANE_AUTOMATION)
+  target_sources(quorvane_host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/test_build_hooks.cpp)
   target_compile_definitions(quorvane PRIVATE QUORVANE_AUTOMATION)
 endif()
 

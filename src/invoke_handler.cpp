@@ -11,7 +11,7 @@
 #include <memory>
 #include <utility>
 
-namespace brenlo {
+namespace quorvane {
 namespace {
 
 using nimbrel_networking_account::oauth::SignInSessions;
@@ -56,22 +56,22 @@ void run_app_command(AppCommand command, fw::Invoke& call, const fw::AppHandle& 
       auto redirect = nimbrel_model::read_oauth_redirect_argument(**value);
       if (!redirect)
         return call.responder.reject_text(args.invalid("oauthRedirect", redirect.error()));
-      return brenlo_lib::google::command_get_token(app, *sign_ins, std::move(*redirect), std::move(call.responder));
+      return google::command_get_token(app, *sign_ins, std::move(*redirect), std::move(call.responder));
     }
     case AppCommand::GetProfile: {
       auto token = args.string("accessToken");
       if (!token) return call.responder.reject_text(token.error());
-      return brenlo_lib::google::command_get_profile(app, std::move(*token), std::move(call.responder));
+      return google::command_get_profile(app, std::move(*token), std::move(call.responder));
     }
     case AppCommand::StartServer:
-      return quorvane::setup::command_start_server(app, sign_ins, std::move(call.responder));  // reads no argument
+      return setup::command_start_server(app, sign_ins, std::move(call.responder));  // reads no argument
     case AppCommand::GetConsentUrl: {
       auto redirect = args.string("redirectUri");
       if (!redirect) return call.responder.reject_text(redirect.error());
-      return brenlo_lib::google::command_get_consent_url(app, *sign_ins, std::move(*redirect),
+      return google::command_get_consent_url(app, *sign_ins, std::move(*redirect),
                                                          std::move(call.responder));
     }
   }
 }
 
-}  // namespace brenlo
+}  // namespace quorvane

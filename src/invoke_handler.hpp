@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-namespace brenlo {
+namespace quorvane {
 
 enum class AppCommand { GetToken, GetProfile, StartServer, GetConsentUrl };
 
@@ -29,4 +29,4 @@ bool invoke_handler(fw::Invoke&& call, const fw::AppHandle& app,
 void run_app_command(AppCommand command, fw::Invoke& call, const fw::AppHandle& app,
                      const std::shared_ptr<nimbrel_networking_account::oauth::SignInSessions>& sign_ins);
 
-}  // namespace brenlo
+}  // namespace quorvane

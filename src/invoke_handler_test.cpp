@@ -12,7 +12,7 @@
 #include <fstream>
 #include <vector>
 
-namespace brenlo {
+namespace quorvane {
 namespace {
 
 using nimbrel_networking_account::oauth::SignInSessions;
@@ -130,4 +130,4 @@ TEST(InvokeHandler, ConsentUrlRecordsItsSignInInTheGivenRegistry) {
 }
 
 }  // namespace
-}  // namespace brenlo
+}  // namespace quorvane

@@ -1,7 +1,9 @@
 #include "framework/log/standard_streams.hpp"
-#include "src/lib.hpp"
+#include "src/startup.hpp"
 
-#include <cstring>
+#ifdef QUORVANE_AUTOMATION
+#include "src/test_build_hooks.hpp"
+#endif
 
 namespace {
 
@@ -16,11 +18,10 @@ void open_standard_streams(int, char**, char**) { fw::log::open_missing_standard
 
 int main(int argc, char** argv) {
 #ifdef QUORVANE_AUTOMATION
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--automation") == 0) brenlo::allow_automation();
+  return quorvane::run(quorvane::test_build::startup_hooks(argc, argv));
 #else
   (void)argc;
   (void)argv;
+  return quorvane::run();
 #endif
-  return brenlo::run();
 }

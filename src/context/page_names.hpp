@@ -4,11 +4,16 @@
 // fallbacks under "quorvane::assets".
 
 #include "framework/app/app_description.hpp"
+#include "src/log_targets.hpp"
+
+#include <string>
 
 namespace quorvane {
 
 inline fw::PageNames page_names() {
-  return fw::PageNames{.scheme = "quorvane", .message_channel = "quorvane", .asset_log_target = "quorvane::assets"};
+  return fw::PageNames{.scheme = "quorvane",
+                       .message_channel = "quorvane",
+                       .asset_log_target = std::string(log_targets::kAssets)};
 }
 
 }  // namespace quorvane

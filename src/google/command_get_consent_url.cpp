@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-namespace brenlo_lib::google {
+namespace quorvane::google {
 
 void command_get_consent_url(fw::AppHandle, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
                              std::string redirect_uri, fw::Responder responder) {
@@ -16,4 +16,4 @@ void command_get_consent_url(fw::AppHandle, nimbrel_networking_account::oauth::S
   responder.resolve(fw::json_string(url));
 }
 
-}  // namespace brenlo_lib::google
+}  // namespace quorvane::google

@@ -4,7 +4,7 @@
 #include "src/google/settings_failure.hpp"
 #include "src/google/sign_in_settings.hpp"
 
-namespace brenlo_lib::google {
+namespace quorvane::google {
 
 void command_get_profile(fw::AppHandle, std::string access_token, fw::Responder responder) {
   auto settings = load_sign_in_settings();
@@ -18,4 +18,4 @@ void command_get_profile(fw::AppHandle, std::string access_token, fw::Responder 
       });
 }
 
-}  // namespace brenlo_lib::google
+}  // namespace quorvane::google

@@ -4,7 +4,7 @@
 #include "src/google/sign_in_settings.hpp"
 #include "src/google/settings_failure.hpp"
 
-namespace brenlo_lib::google {
+namespace quorvane::google {
 
 void command_get_token(fw::AppHandle, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
                        nimbrel_model::OauthRedirect oauth_redirect, fw::Responder responder) {
@@ -20,4 +20,4 @@ void command_get_token(fw::AppHandle, nimbrel_networking_account::oauth::SignInS
       });
 }
 
-}  // namespace brenlo_lib::google
+}  // namespace quorvane::google

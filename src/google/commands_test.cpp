@@ -17,7 +17,7 @@
 #include <fstream>
 #include <future>
 
-namespace brenlo_lib::google {
+namespace quorvane::google {
 namespace {
 
 using nimbrel_network::testing::CapturedLog;
@@ -182,4 +182,4 @@ TEST_F(CommandsTest, UnreadableSettingsFailEveryCommand) {
 }
 
 }  // namespace
-}  // namespace brenlo_lib::google
+}  // namespace quorvane::google

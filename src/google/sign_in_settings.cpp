@@ -1,6 +1,7 @@
 #include "src/google/sign_in_settings.hpp"
 
 #include "framework/log/log.hpp"
+#include "src/log_targets.hpp"
 
 #include <fmt/format.h>
 
@@ -11,7 +12,7 @@
 #include <sstream>
 #include <system_error>
 
-namespace brenlo_lib::google {
+namespace quorvane::google {
 namespace {
 
 struct Key {
@@ -108,8 +109,8 @@ fw::Result<SignInSettings, std::string> load_sign_in_settings() {
                                           if (!value) return std::nullopt;
                                           return std::string(value);
                                         });
-  if (!settings) fw::log::error(kSettingsTarget, "Could not read the sign-in settings: {}", settings.error());
+  if (!settings) fw::log::error(log_targets::kSignInSettings, "Could not read the sign-in settings: {}", settings.error());
   return settings;
 }
 
-}  // namespace brenlo_lib::google
+}  // namespace quorvane::google

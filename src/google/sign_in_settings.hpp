@@ -12,9 +12,8 @@
 #include <string>
 #include <string_view>
 
-namespace brenlo_lib::google {
+namespace quorvane::google {
 
-inline constexpr std::string_view kSettingsTarget = "brenlo_lib::google::settings";
 inline constexpr std::string_view kSettingsFileName = "quorvane.conf";
 
 struct SignInSettings {
@@ -43,7 +42,7 @@ fw::Result<SignInSettings, std::string> read_sign_in_settings(const std::filesys
                                                               const EnvironmentLookup& environment);
 
 // The program's settings: "quorvane.conf" in the directory of the running executable and the process's
-// environment. A failure is logged at error level (target brenlo_lib::google::settings).
+// environment. A failure is logged at error level (target quorvane::google::settings).
 fw::Result<SignInSettings, std::string> load_sign_in_settings();
 
-}  // namespace brenlo_lib::google
+}  // namespace quorvane::google

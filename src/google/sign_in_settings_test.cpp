@@ -5,7 +5,7 @@
 #include <fstream>
 #include <map>
 
-namespace brenlo_lib::google {
+namespace quorvane::google {
 namespace {
 
 EnvironmentLookup environment_of(std::map<std::string, std::string> variables) {
@@ -119,4 +119,4 @@ TEST(SignInSettingsTest, ShippedFileHoldsTheInstalledAppClientAndTheRealEndpoint
 }
 
 }  // namespace
-}  // namespace brenlo_lib::google
+}  // namespace quorvane::google

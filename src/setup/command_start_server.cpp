@@ -5,6 +5,7 @@
 #include "nimbrel-model/src/form_decode.hpp"
 #include "nimbrel-model/src/records.hpp"
 #include "nimbrel-model/src/redact.hpp"
+#include "src/log_targets.hpp"
 
 #include <curl/curl.h>
 
@@ -96,14 +97,14 @@ bool state_matches(const SignInSessions& sign_ins, const std::vector<std::pair<s
                    std::uint16_t port) {
   const std::optional<nimbrel_networking_account::oauth::PendingSignIn> pending = sign_ins.for_port(port);
   if (!pending) {
-    fw::log::error(kStartServerTarget, "No sign-in is waiting for a redirect on port {}; the redirect is ignored.", port);
+    fw::log::error(log_targets::kStartServer, "No sign-in is waiting for a redirect on port {}; the redirect is ignored.", port);
     return false;
   }
   std::vector<std::string_view> states;
   for (const auto& [key, value] : pairs)
     if (key == "state") states.push_back(value);
   if (states.size() != 1 || pending->state.empty() || !same_secret(states.front(), pending->state)) {
-    fw::log::error(kStartServerTarget,
+    fw::log::error(log_targets::kStartServer,
                    "The redirect's state does not match the one issued for this sign-in; the redirect is ignored.");
     return false;
   }
@@ -116,31 +117,31 @@ std::string_view completion_page() { return kCompletionPage; }
 
 Verdict handle_redirect(const fw::AppHandle& app, SignInSessions& sign_ins, const std::string& url,
                         std::uint16_t port) {
-  fw::log::debug(kStartServerTarget, "Received URL: {}", nimbrel_model::redact_url_secrets(url));
+  fw::log::debug(log_targets::kStartServer, "Received URL: {}", nimbrel_model::redact_url_secrets(url));
 
   auto query = url_query(url);
   if (!query) {
-    fw::log::error(kStartServerTarget, "Failed to parse the redirect URL: {}", query.error());
+    fw::log::error(log_targets::kStartServer, "Failed to parse the redirect URL: {}", query.error());
     return Verdict::Accepted;
   }
   const auto pairs = query->has_value() ? form_pairs(**query) : std::vector<std::pair<std::string, std::string>>();
   for (const auto& [key, value] : pairs)
-    fw::log::debug(kStartServerTarget, "{} = {}", key,
+    fw::log::debug(log_targets::kStartServer, "{} = {}", key,
                    nimbrel_model::is_secret_key(key) ? nimbrel_model::redact_secret(value) : value);
   if (!query->has_value()) return Verdict::Accepted;
 
   auto redirect = nimbrel_model::read_oauth_redirect_query(**query);
   if (!redirect) {
-    fw::log::error(kStartServerTarget, "Failed to read the redirect query: {}", redirect.error());
+    fw::log::error(log_targets::kStartServer, "Failed to read the redirect query: {}", redirect.error());
     return Verdict::Accepted;
   }
   if (!state_matches(sign_ins, pairs, port)) return Verdict::KeepListening;
 
   if (redirect->code) sign_ins.code_received(port, *redirect->code);
   if (auto emitted = app->emit(kRedirectEvent, nimbrel_model::write_oauth_redirect(*redirect)); emitted)
-    fw::log::debug(kStartServerTarget, "Emitted event.");
+    fw::log::debug(log_targets::kStartServer, "Emitted event.");
   else
-    fw::log::error(kStartServerTarget, "Failed to emit event: {}", emitted.error());
+    fw::log::error(log_targets::kStartServer, "Failed to emit event: {}", emitted.error());
   return Verdict::Accepted;
 }
 

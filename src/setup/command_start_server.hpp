@@ -14,9 +14,6 @@
 
 namespace quorvane::setup {
 
-// The log target of the redirect handler.
-inline constexpr std::string_view kStartServerTarget = "brenlo_lib::setup::command_start_server";
-
 // The event sent to every web view with the OauthRedirect read from the redirect URL.
 inline constexpr std::string_view kRedirectEvent = "oauth_redirect_uri";
 

@@ -4,12 +4,8 @@
 
 #include "framework/plugin/app_handle.hpp"
 
-#include <string_view>
-
-namespace brenlo_lib::setup::store {
-
-inline constexpr std::string_view kLogTarget = "brenlo_lib::setup::store";
+namespace quorvane::setup::store {
 
 void setup_stores(const fw::AppHandle& app);
 
-}  // namespace brenlo_lib::setup::store
+}  // namespace quorvane::setup::store

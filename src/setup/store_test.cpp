@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace brenlo_lib::setup::store {
+namespace quorvane::setup::store {
 namespace {
 
 using fw::log::Level;
@@ -20,7 +20,7 @@ TEST(SetupStores, FailuresToOpenAreLoggedAndTheHookGoesOn) {
   fw::testing::LogCapture log;
   setup_stores(fw::AppHandle(fake));
   fw::log::install(nullptr);
-  const std::string target(kLogTarget);
+  const std::string target = "brenlo_lib::setup::store";
   EXPECT_EQ(log.records(), (std::vector<Line>{{Level::Error, target, "Error setting up store: UnknownPath."},
                                               {Level::Error, target, "Error setting up data store: UnknownPath."}}));
 }
@@ -42,4 +42,4 @@ TEST(SetupStores, OpensBothStoresInThePlugin) {
 }
 
 }  // namespace
-}  // namespace brenlo_lib::setup::store
+}  // namespace quorvane::setup::store

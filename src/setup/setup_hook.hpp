@@ -6,14 +6,11 @@
 #include "framework/plugin/app_handle.hpp"
 
 #include <string>
-#include <string_view>
 
-namespace brenlo_lib::setup {
-
-inline constexpr std::string_view kLogTarget = "brenlo_lib::setup";
+namespace quorvane::setup {
 
 // Always succeeds when it returns. Without a local application data directory it writes
 // "Could not resolve app local data path.: <error>" to standard error and ends the process with status 101.
 fw::Result<void, std::string> setup_app(const fw::AppHandle& app);
 
-}  // namespace brenlo_lib::setup
+}  // namespace quorvane::setup

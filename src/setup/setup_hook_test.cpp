@@ -1,4 +1,4 @@
-#include "src/setup/mod.hpp"
+#include "src/setup/setup_hook.hpp"
 
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/plugins/store/store_plugin.hpp"
@@ -11,13 +11,14 @@
 #include <fstream>
 #include <thread>
 
-namespace brenlo_lib::setup {
+namespace quorvane::setup {
 namespace {
 
 namespace fs = std::filesystem;
 using fw::log::Level;
 using Line = fw::testing::LogCapture::Line;
 
+constexpr std::string_view kHookTarget = "brenlo_lib::setup";
 constexpr std::string_view kStoreTarget = "brenlo_lib::setup::store";
 
 class SetupAppTest : public ::testing::Test {
@@ -36,7 +37,7 @@ class SetupAppTest : public ::testing::Test {
     std::ofstream(file(name)) << text;
   }
   Line dir_line() const {
-    return {Level::Info, std::string(kLogTarget), "App local data dir: \"" + fake_->local_data_dir.string() + "\""};
+    return {Level::Info, std::string(kHookTarget), "App local data dir: \"" + fake_->local_data_dir.string() + "\""};
   }
 
   fw::testing::TempDir tmp_;
@@ -73,7 +74,7 @@ TEST_F(SetupAppTest, LaterStartKeepsAnyStoredValue) {
     fw::testing::LogCapture log;
 
     ASSERT_TRUE(setup_app(fw::AppHandle(fake)).ok());
-    EXPECT_EQ(log.records(), (std::vector<Line>{{Level::Info, std::string(kLogTarget),
+    EXPECT_EQ(log.records(), (std::vector<Line>{{Level::Info, std::string(kHookTarget),
                                                  "App local data dir: \"" + tmp.path().string() + "\""},
                                                 {Level::Info, std::string(kStoreTarget), "Set up data store."}}));
     EXPECT_EQ(plugin.save_timer().pending(), 0u);  // nothing changed, nothing to save
@@ -143,4 +144,4 @@ TEST(SetupAppDeathTest, NoLocalDataDirectoryEndsTheProgramBeforeAnyStore) {
 }
 
 }  // namespace
-}  // namespace brenlo_lib::setup
+}  // namespace quorvane::setup

@@ -1,13 +1,14 @@
-#include "src/setup/mod.hpp"
+#include "src/setup/setup_hook.hpp"
 
 #include "framework/log/log.hpp"
 #include "framework/text/debug_quoted.hpp"
+#include "src/log_targets.hpp"
 #include "src/setup/store.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace brenlo_lib::setup {
+namespace quorvane::setup {
 
 fw::Result<void, std::string> setup_app(const fw::AppHandle& app) {
   auto dir = app->app_local_data_dir();
@@ -18,9 +19,9 @@ fw::Result<void, std::string> setup_app(const fw::AppHandle& app) {
     // Nothing of the program may run after this: no stores are touched, no exit hooks run.
     std::_Exit(101);
   }
-  fw::log::info(kLogTarget, "App local data dir: {}", fw::text::debug_quoted(dir->string()));
+  fw::log::info(log_targets::kSetup, "App local data dir: {}", fw::text::debug_quoted(dir->string()));
   store::setup_stores(app);
   return {};
 }
 
-}  // namespace brenlo_lib::setup
+}  // namespace quorvane::setup

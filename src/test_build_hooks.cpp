@@ -1,0 +1,76 @@
+#include "src/test_build_hooks.hpp"
+
+#include "framework/context/context_thread.hpp"
+#include "framework/plugin/plugin.hpp"
+#include "src/context/generated_context.hpp"
+
+#include <pthread.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace quorvane::test_build {
+namespace {
+
+enum class InjectedFailure { None, Thread, Context, Build };
+
+InjectedFailure injected_failure() {
+  if (const char* which = std::getenv("QUORVANE_TEST_STARTUP_FAILURE")) {
+    if (std::strcmp(which, "thread") == 0) return InjectedFailure::Thread;
+    if (std::strcmp(which, "context") == 0) return InjectedFailure::Context;
+    if (std::strcmp(which, "build") == 0) return InjectedFailure::Build;
+  }
+  return InjectedFailure::None;
+}
+
+// A plug-in that cannot start: the build-failure path.
+class FailingPlugin final : public fw::Plugin {
+ public:
+  std::string_view name() const override { return "failing"; }
+  fw::Result<void, std::string> init(const fw::AppHandle&) override {
+    return fw::err(std::string("injected start-up failure"));
+  }
+};
+
+bool automation_requested(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0) return true;
+  return false;
+}
+
+std::string probe_script() {
+  if (const char* file = std::getenv("QUORVANE_BENCH_PROBE")) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return {};
+}
+
+}  // namespace
+
+StartupHooks startup_hooks(int argc, char** argv) {
+  const InjectedFailure failure = injected_failure();
+  StartupHooks hooks;
+  hooks.adjust_builder = [failure, automation = automation_requested(argc, argv)](fw::Builder& builder) {
+    if (failure == InjectedFailure::Build) builder.plugin(std::make_unique<FailingPlugin>());
+    builder.automation(automation).probe(probe_script());
+  };
+  if (failure == InjectedFailure::Thread)
+    hooks.build_context = [] {
+      return fw::build_context_on_thread(generated_context,
+                                         [](pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return EAGAIN; });
+    };
+  if (failure == InjectedFailure::Context)
+    hooks.build_context = [] {
+      return fw::build_context_on_thread(
+          []() -> fw::Result<fw::Context, std::string> { return fw::err(std::string("injected context failure")); });
+    };
+  return hooks;
+}
+
+}  // namespace quorvane::test_build
