@@ -19,27 +19,40 @@ const char* escape_of(unsigned char c) {
   return nullptr;
 }
 
-// `text` is valid UTF-8: every byte outside the escaped ones is copied, in runs.
-void append_escaped(std::string& out, std::string_view text) {
+// Adds `text` with every byte that cannot stand in a JSON string escaped, copying the rest in runs; false (with
+// part of the text added) at the first byte that is not UTF-8.
+bool append_escaped(std::string& out, std::string_view text) {
   std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char* escape = escape_of(static_cast<unsigned char>(text[i]));
-    if (!escape) continue;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const std::size_t length = text::utf8_sequence_length(text, i);
+      if (length == 0) return false;
+      i += length;
+      continue;
+    }
+    const char* escape = escape_of(c);
+    if (!escape) {
+      ++i;
+      continue;
+    }
     out.append(text, run, i - run);
     out += escape;
-    run = i + 1;
+    run = ++i;
   }
   out.append(text, run, text.size() - run);
+  return true;
 }
 
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
   out += '"';
-  if (text::is_valid_utf8(text))
-    append_escaped(out, text);
-  else
+  if (!append_escaped(out, text)) {
+    out.resize(start + 1);
     append_escaped(out, text::utf8_lossy(text));
+  }
   out += '"';
 }
 

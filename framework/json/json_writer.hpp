@@ -47,6 +47,9 @@ class JsonWriter {
   JsonWriter& begin_array();
   JsonWriter& end_array();
 
+  // Room for a text of about `bytes`, so that a long one is not moved as it grows.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
+
   // False once a value could not be written; the text stops before it and nothing more is added.
   bool ok() const { return !failed_; }
   // The text written so far; the writer is spent afterwards.

@@ -14,6 +14,10 @@ constexpr std::string_view kLoneSurrogate = "a string holds a lone surrogate";
 
 std::string format_store(const StoreEntries& entries) {
   JsonWriter file(JsonWriter::Layout::indented);
+  // Laid out, a value takes about twice its compact text: room for that, so a large file is not moved as it grows.
+  std::size_t size = 2;
+  for (const auto& [key, value] : entries) size += key.size() + 2 * value.size() + 8;
+  file.reserve(size);
   file.begin_object();
   // Re-reading each compact text lays nested values out level by level.
   for (const auto& [key, value] : entries) file.key(key).json_text(value);
