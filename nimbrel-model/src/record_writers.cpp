@@ -46,7 +46,7 @@ std::string write_oauth_redirect(const OauthRedirect& redirect) {
 std::string write_error_response(const ErrorResponse& error) {
   return fw::JsonWriter()
       .begin_object()
-      .key("error_code").integer(static_cast<std::int32_t>(error.error_code))
+      .key("error_code").raw(write_error_code(error.error_code))
       .key("message").string(error.message)
       .end_object()
       .take();
