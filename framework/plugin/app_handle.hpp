@@ -14,7 +14,6 @@
 namespace fw {
 
 class Plugin;
-struct Config;
 
 // What the application offers host code. The framework's app implements it; tests may fake it.
 class AppServices {

@@ -1,8 +1,6 @@
 #include "framework/app/core/window_plugin.hpp"
 
-#include "framework/app/core/json_out.hpp"
-
-#include <fmt/ranges.h>
+#include "framework/json/json_writer.hpp"
 
 #include <functional>
 #include <map>
@@ -19,33 +17,63 @@ std::string label_of(const Invoke& call) {
   return call.window_label;
 }
 
-std::string optional_monitor(const std::optional<backend::Monitor>& monitor) {
-  return monitor ? monitor_json(*monitor) : "null";
+// Window geometry as the page reads it: {width, height}, {x, y} and monitors.
+void write_size(JsonWriter& out, const backend::Size& s) {
+  out.begin_object().key("width").integer(s.width).key("height").integer(s.height).end_object();
 }
 
-using StateAnswer = std::function<std::string(const backend::WindowState&)>;
+void write_position(JsonWriter& out, const backend::Position& p) {
+  out.begin_object().key("x").integer(p.x).key("y").integer(p.y).end_object();
+}
+
+void write_monitor(JsonWriter& out, const backend::Monitor& m) {
+  out.begin_object().key("name");
+  if (m.name.empty()) out.null(); else out.string(m.name);
+  write_size(out.key("size"), m.size);
+  write_position(out.key("position"), m.position);
+  out.key("workArea").begin_object();
+  write_position(out.key("position"), m.work_position);
+  write_size(out.key("size"), m.work_size);
+  out.end_object().key("scaleFactor").number(m.scale_factor).end_object();
+}
+
+std::string optional_monitor(const std::optional<backend::Monitor>& monitor) {
+  JsonWriter out;
+  if (monitor) write_monitor(out, *monitor); else out.null();
+  return out.take();
+}
+
+template <class Write>
+std::string json_of(Write&& write) {
+  JsonWriter out;
+  write(out);
+  return out.take();
+}
+
+using StateAnswer = std::function<void(JsonWriter&, const backend::WindowState&)>;
 
 const std::map<std::string_view, StateAnswer>& state_answers() {
+  using State = backend::WindowState;
   static const std::map<std::string_view, StateAnswer> answers = {
-      {"title", [](const backend::WindowState& s) { return json_string(s.title); }},
-      {"inner_size", [](const backend::WindowState& s) { return size_json(s.inner_size); }},
-      {"outer_size", [](const backend::WindowState& s) { return size_json(s.outer_size); }},
-      {"inner_position", [](const backend::WindowState& s) { return position_json(s.inner_position); }},
-      {"outer_position", [](const backend::WindowState& s) { return position_json(s.outer_position); }},
-      {"scale_factor", [](const backend::WindowState& s) { return number_json(s.scale_factor); }},
-      {"is_visible", [](const backend::WindowState& s) { return bool_json(s.visible); }},
-      {"is_focused", [](const backend::WindowState& s) { return bool_json(s.focused); }},
-      {"is_maximized", [](const backend::WindowState& s) { return bool_json(s.maximized); }},
-      {"is_minimized", [](const backend::WindowState& s) { return bool_json(s.minimized); }},
-      {"is_fullscreen", [](const backend::WindowState& s) { return bool_json(s.fullscreen); }},
-      {"is_decorated", [](const backend::WindowState& s) { return bool_json(s.decorated); }},
-      {"is_resizable", [](const backend::WindowState& s) { return bool_json(s.resizable); }},
-      {"is_maximizable", [](const backend::WindowState& s) { return bool_json(s.resizable); }},
-      {"is_minimizable", [](const backend::WindowState&) { return bool_json(true); }},
-      {"is_closable", [](const backend::WindowState& s) { return bool_json(s.closable); }},
-      {"is_enabled", [](const backend::WindowState& s) { return bool_json(s.enabled); }},
-      {"is_always_on_top", [](const backend::WindowState& s) { return bool_json(s.always_on_top); }},
-      {"theme", [](const backend::WindowState& s) { return json_string(s.dark_theme ? "dark" : "light"); }},
+      {"title", [](JsonWriter& out, const State& s) { out.string(s.title); }},
+      {"inner_size", [](JsonWriter& out, const State& s) { write_size(out, s.inner_size); }},
+      {"outer_size", [](JsonWriter& out, const State& s) { write_size(out, s.outer_size); }},
+      {"inner_position", [](JsonWriter& out, const State& s) { write_position(out, s.inner_position); }},
+      {"outer_position", [](JsonWriter& out, const State& s) { write_position(out, s.outer_position); }},
+      {"scale_factor", [](JsonWriter& out, const State& s) { out.number(s.scale_factor); }},
+      {"is_visible", [](JsonWriter& out, const State& s) { out.boolean(s.visible); }},
+      {"is_focused", [](JsonWriter& out, const State& s) { out.boolean(s.focused); }},
+      {"is_maximized", [](JsonWriter& out, const State& s) { out.boolean(s.maximized); }},
+      {"is_minimized", [](JsonWriter& out, const State& s) { out.boolean(s.minimized); }},
+      {"is_fullscreen", [](JsonWriter& out, const State& s) { out.boolean(s.fullscreen); }},
+      {"is_decorated", [](JsonWriter& out, const State& s) { out.boolean(s.decorated); }},
+      {"is_resizable", [](JsonWriter& out, const State& s) { out.boolean(s.resizable); }},
+      {"is_maximizable", [](JsonWriter& out, const State& s) { out.boolean(s.resizable); }},
+      {"is_minimizable", [](JsonWriter& out, const State&) { out.boolean(true); }},
+      {"is_closable", [](JsonWriter& out, const State& s) { out.boolean(s.closable); }},
+      {"is_enabled", [](JsonWriter& out, const State& s) { out.boolean(s.enabled); }},
+      {"is_always_on_top", [](JsonWriter& out, const State& s) { out.boolean(s.always_on_top); }},
+      {"theme", [](JsonWriter& out, const State& s) { out.string(s.dark_theme ? "dark" : "light"); }},
   };
   return answers;
 }
@@ -62,20 +90,26 @@ bool WindowPlugin::handle(std::string_view command, Invoke&& call) {
     if (!state)
       responder.reject_text(window_not_found(label));
     else
-      responder.resolve(answer->second(*state));
+      responder.resolve(json_of([&](JsonWriter& out) { answer->second(out, *state); }));
     return true;
   }
   if (command == "get_all_windows") {
     const bool open = backend_.window_state(call.window_label).has_value();
-    responder.resolve(open ? fmt::format("[{}]", json_string(call.window_label)) : std::string("[]"));
+    responder.resolve(json_of([&](JsonWriter& out) {
+      out.begin_array();
+      if (open) out.string(call.window_label);
+      out.end_array();
+    }));
   } else if (command == "current_monitor") {
     responder.resolve(optional_monitor(backend_.current_monitor(label)));
   } else if (command == "primary_monitor") {
     responder.resolve(optional_monitor(backend_.primary_monitor()));
   } else if (command == "available_monitors") {
-    std::vector<std::string> parts;
-    for (const auto& monitor : backend_.monitors()) parts.push_back(monitor_json(monitor));
-    responder.resolve(fmt::format("[{}]", fmt::join(parts, ",")));
+    responder.resolve(json_of([&](JsonWriter& out) {
+      out.begin_array();
+      for (const auto& monitor : backend_.monitors()) write_monitor(out, monitor);
+      out.end_array();
+    }));
   } else if (command == "monitor_from_point") {
     double x = 0, y = 0;
     if (call.args.IsObject() && call.args.HasMember("x") && call.args["x"].IsNumber()) x = call.args["x"].GetDouble();
@@ -86,7 +120,7 @@ bool WindowPlugin::handle(std::string_view command, Invoke&& call) {
     if (!position)
       responder.reject_text("the cursor position is not known");
     else
-      responder.resolve(position_json(*position));
+      responder.resolve(json_of([&](JsonWriter& out) { write_position(out, *position); }));
   } else if (command == "internal_toggle_maximize") {
     if (!backend_.window_state(label)) return responder.reject_text(window_not_found(label)), true;
     backend_.toggle_maximize(label);
@@ -100,16 +134,19 @@ bool WindowPlugin::handle(std::string_view command, Invoke&& call) {
 bool WebviewPlugin::handle(std::string_view command, Invoke&& call) {
   Responder& responder = call.responder;
   if (command == "get_all_webviews") {
-    responder.resolve("[{\"label\":" + json_string(call.webview_label) +
-                      ",\"windowLabel\":" + json_string(call.window_label) + "}]");
+    responder.resolve(json_of([&](JsonWriter& out) {
+      out.begin_array().begin_object().key("label").string(call.webview_label);
+      out.key("windowLabel").string(call.window_label).end_object().end_array();
+    }));
   } else if (command == "webview_position") {
-    responder.resolve(position_json({0, 0}));  // the web view fills its window
+    // The web view fills its window.
+    responder.resolve(json_of([](JsonWriter& out) { write_position(out, {0, 0}); }));
   } else if (command == "webview_size") {
     auto state = backend_.window_state(call.window_label);
     if (!state)
       responder.reject_text(window_not_found(call.window_label));
     else
-      responder.resolve(size_json(state->inner_size));
+      responder.resolve(json_of([&](JsonWriter& out) { write_size(out, state->inner_size); }));
   } else if (command == "internal_toggle_devtools") {
     responder.reject_text("Command plugin:webview|internal_toggle_devtools is not available: developer tools are "
                           "off in this application");

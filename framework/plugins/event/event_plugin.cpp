@@ -1,26 +1,17 @@
 #include "framework/plugins/event/event_plugin.hpp"
 
 #include "framework/bridge/page_script.hpp"
+#include "framework/json/json_writer.hpp"
 #include "framework/plugin/command_args.hpp"
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 namespace fw {
 namespace {
-
-std::string to_json(const rapidjson::Value& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  value.Accept(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
-}
 
 // The optional "payload" argument as JSON text (null when absent).
 std::string payload_of(const Invoke& call) {
   if (call.args.IsObject()) {
     auto member = call.args.FindMember("payload");
-    if (member != call.args.MemberEnd()) return to_json(member->value);
+    if (member != call.args.MemberEnd()) return JsonWriter().value(member->value).take();
   }
   return "null";
 }
@@ -98,9 +89,10 @@ void EventPlugin::emit(std::string_view event, std::string_view payload_json) {
 
 void EventPlugin::emit_to(std::string_view webview, std::string_view event, std::string_view payload_json) {
   for (const Listener& listener : listeners_.of(webview, event)) {
-    const std::string data = "{\"event\":" + json_string(event) + ",\"id\":" + std::to_string(listener.id) +
-                             ",\"payload\":" + std::string(payload_json) + "}";
-    run_script_(webview, callback_script(listener.callback, data));
+    JsonWriter data;
+    data.begin_object().key("event").string(event).key("id").unsigned_integer(listener.id);
+    data.key("payload").raw(payload_json).end_object();
+    run_script_(webview, callback_script(listener.callback, data.take()));
   }
 }
 

@@ -1,6 +1,6 @@
 #include "framework/plugins/os/os_facts.hpp"
 
-#include "framework/json/json_string.hpp"
+#include "framework/json/json_writer.hpp"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -47,12 +47,10 @@ std::string facts_json() {
       {"arch", std::string(arch())},
       {"exe_extension", std::string(kExeExtension)},
   };
-  std::string json = "{";
-  for (const auto& [name, value] : facts) {
-    if (json.size() > 1) json += ',';
-    json += json_string(name) + ':' + json_string(value);
-  }
-  return json + '}';
+  JsonWriter json;
+  json.begin_object();
+  for (const auto& [name, value] : facts) json.key(name).string(value);
+  return json.end_object().take();
 }
 
 std::string hostname() {

@@ -1,10 +1,9 @@
 #include "framework/plugins/store/json_text.hpp"
 
+#include "framework/json/json_writer.hpp"
 #include "framework/text/utf8.hpp"
 
 #include <fmt/format.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <utility>
 #include <vector>
@@ -19,32 +18,35 @@ bool is_utf8(const rapidjson::Value& text) {
 }  // namespace
 
 std::optional<std::string> compact_json(const rapidjson::Value& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  JsonWriter writer;
   // The writer refuses a number it cannot write, and the text stops there.
-  if (!value.Accept(writer)) return std::nullopt;
-  return std::string(buffer.GetString(), buffer.GetSize());
+  if (!writer.value(value).ok()) return std::nullopt;
+  return writer.take();
 }
 
-Result<std::string, std::string> storable_json(const rapidjson::Value& value, std::size_t max_depth) {
-  // Each value still to look at, with its level (the value itself is level 1).
+std::optional<std::string> unwritable_json(const rapidjson::Value& value, std::size_t max_depth) {
+  // Each value still to look at, with its level.
   std::vector<std::pair<const rapidjson::Value*, std::size_t>> pending{{&value, 1}};
   while (!pending.empty()) {
     const auto [at, level] = pending.back();
     pending.pop_back();
-    if (at->IsString() && !is_utf8(*at)) return err(std::string("not valid UTF-8"));
+    if (at->IsString() && !is_utf8(*at)) return std::string("not valid UTF-8");
     if (!at->IsObject() && !at->IsArray()) continue;
-    if (level > max_depth)
-      return err(fmt::format("nested deeper than {} levels, the most a store keeps", max_depth));
+    if (level > max_depth) return fmt::format("nested deeper than {} levels, the most a store keeps", max_depth);
     if (at->IsArray()) {
       for (const auto& item : at->GetArray()) pending.emplace_back(&item, level + 1);
       continue;
     }
     for (const auto& member : at->GetObject()) {
-      if (!is_utf8(member.name)) return err(std::string("not valid UTF-8"));
+      if (!is_utf8(member.name)) return std::string("not valid UTF-8");
       pending.emplace_back(&member.value, level + 1);
     }
   }
+  return std::nullopt;
+}
+
+Result<std::string, std::string> storable_json(const rapidjson::Value& value, std::size_t max_depth) {
+  if (auto problem = unwritable_json(value, max_depth)) return err(std::move(*problem));
   // Bounded by `max_depth` now, the writer's recursion is too.
   auto text = compact_json(value);
   if (!text) return err(std::string(kNumberTooLarge));

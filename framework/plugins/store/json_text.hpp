@@ -4,8 +4,6 @@
 #include "framework/core/result.hpp"
 
 #include <rapidjson/document.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 
 #include <cstddef>
 #include <optional>
@@ -21,21 +19,17 @@ std::optional<std::string> compact_json(const rapidjson::Value& value);
 // What compact_json's failure means for a store.
 inline constexpr std::string_view kNumberTooLarge = "a number is too large to store";
 
+// Why `value` cannot be written back as it is: "not valid UTF-8" for a string or member name that is not,
+// "nested deeper than <max_depth> levels, the most a store keeps"; nothing when it can. Looked at without
+// recursion, however deep the value is; the value itself is level 1.
+std::optional<std::string> unwritable_json(const rapidjson::Value& value, std::size_t max_depth);
+
 // The compact JSON text of a value that a store file can hold and read back: nested at most `max_depth`
-// levels (looked at without recursion, however deep the value is), every string and member name UTF-8, every
-// number finite. Fails with "nested deeper than <max_depth> levels, the most a store keeps", "not valid
-// UTF-8" or kNumberTooLarge.
+// levels, every string and member name UTF-8, every number finite. Fails with unwritable_json's words or
+// kNumberTooLarge.
 Result<std::string, std::string> storable_json(const rapidjson::Value& value, std::size_t max_depth);
 
 // Parses `text` (known to be valid JSON) into a new document.
 rapidjson::Document parse_json(std::string_view text);
-
-// Replays the JSON `text` (known to be valid) into `writer` as one value.
-template <class Writer>
-void write_json_text(std::string_view text, Writer& writer) {
-  rapidjson::MemoryStream stream(text.data(), text.size());
-  rapidjson::Reader reader;
-  reader.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(stream, writer);
-}
 
 }  // namespace fw::plugins

@@ -1,11 +1,9 @@
 #include "framework/plugins/store/store_format.hpp"
 
 #include "framework/json/json_reader.hpp"
+#include "framework/json/json_writer.hpp"
 #include "framework/plugins/store/json_text.hpp"
 #include "framework/text/utf8.hpp"
-
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 namespace fw::plugins {
 namespace {
@@ -15,17 +13,16 @@ constexpr std::string_view kLoneSurrogate = "a string holds a lone surrogate";
 }  // namespace
 
 std::string format_store(const StoreEntries& entries) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-  writer.SetIndent(' ', 2);
-  writer.StartObject();
-  for (const auto& [key, value] : entries) {
-    writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-    // Re-reading the compact text into the pretty writer lays nested values out level by level.
-    write_json_text(value, writer);
-  }
-  writer.EndObject();
-  return std::string(buffer.GetString(), buffer.GetSize());
+  JsonWriter file(JsonWriter::Layout::indented);
+  // Laid out, a value takes about twice its compact text: room for that, so a large file is not moved as it grows.
+  std::size_t size = 2;
+  for (const auto& [key, value] : entries) size += key.size() + 2 * value.size() + 8;
+  file.reserve(size);
+  file.begin_object();
+  // Re-reading each compact text lays nested values out level by level.
+  for (const auto& [key, value] : entries) file.key(key).json_text(value);
+  file.end_object();
+  return file.take();
 }
 
 Result<StoreEntries, std::string> parse_store(std::string_view text) {
@@ -35,11 +32,12 @@ Result<StoreEntries, std::string> parse_store(std::string_view text) {
   StoreEntries entries;
   for (const auto& member : document->GetObject()) {
     std::string key(member.name.GetString(), member.name.GetStringLength());
+    // The reader checks the bytes of the text but lets a lone low surrogate escape ("\udc00") through as
+    // three bytes that are not UTF-8, which could not be written back. The reader bounds the nesting.
+    if (!text::is_valid_utf8(key) || unwritable_json(member.value, kMaxJsonDepth))
+      return err(std::string(kLoneSurrogate));
     auto value = compact_json(member.value);
     if (!value) return err(std::string(kNumberTooLarge));
-    // The reader checks the bytes of the text but lets a lone low surrogate escape ("\udc00") through as
-    // three bytes that are not UTF-8; written back as they are, they would make the file unreadable.
-    if (!text::is_valid_utf8(key) || !text::is_valid_utf8(*value)) return err(std::string(kLoneSurrogate));
     entries.insert_or_assign(std::move(key), std::move(*value));
   }
   return entries;

@@ -20,6 +20,7 @@ TEST(StoreFormat, WritesPrettyObjectWithTwoSpaceIndent) {
        "{\n  \"a\": [\n    1,\n    {\n      \"b\": null\n    },\n    []\n  ],\n  \"c\": {},\n  \"d\": \"x\\\"y\"\n}"},
       {{{"n", "-0.5"}, {"u", "18446744073709551615"}, {"x", "0.1"}},
        "{\n  \"n\": -0.5,\n  \"u\": 18446744073709551615,\n  \"x\": 0.1\n}"},
+      {{{"t", R"("tab\tand\u001F")"}}, "{\n  \"t\": \"tab\\tand\\u001f\"\n}"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_store(c.entries), c.file);
 }

@@ -1,13 +1,12 @@
 #include "framework/plugins/store/store_plugin.hpp"
 
+#include "framework/json/json_writer.hpp"
 #include "framework/plugin/command_args.hpp"
 #include "framework/plugins/store/store_name.hpp"
 #include "framework/plugins/store/store_registry.hpp"
 #include "framework/text/utf8.hpp"
 
 #include <fmt/format.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <functional>
 #include <mutex>
@@ -32,37 +31,14 @@ struct StorePlugin::State {
 
 namespace {
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
-
-template <class Fill>
-std::string write_json(Fill&& fill) {
-  rapidjson::StringBuffer buffer;
-  JsonWriter writer(buffer);
-  fill(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
-}
-
-void write_string(JsonWriter& w, std::string_view text) {
-  w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-void write_raw(JsonWriter& w, std::string_view json) { w.RawValue(json.data(), json.size(), rapidjson::kObjectType); }
-
 std::string change_payload(const Store& store, const Store::Change& change) {
-  return write_json([&](JsonWriter& w) {
-    w.StartObject();
-    w.Key("path");
-    write_string(w, store.path().string());
-    w.Key("resourceId");
-    if (change.resource_id) w.Uint(*change.resource_id); else w.Null();
-    w.Key("key");
-    write_string(w, change.key);
-    w.Key("value");
-    if (change.value) write_raw(w, *change.value); else w.Null();
-    w.Key("exists");
-    w.Bool(change.value.has_value());
-    w.EndObject();
-  });
+  JsonWriter payload;
+  payload.begin_object().key("path").string(store.path().string()).key("resourceId");
+  if (change.resource_id) payload.unsigned_integer(*change.resource_id); else payload.null();
+  payload.key("key").string(change.key).key("value");
+  if (change.value) payload.raw(*change.value); else payload.null();
+  payload.key("exists").boolean(change.value.has_value()).end_object();
+  return payload.take();
 }
 
 // Places a store name: relative names go into the application data directory.
@@ -169,17 +145,15 @@ void StorePlugin::run_on_store(std::string_view command, Invoke&& call) {
     return;
   }
   if (command == "keys" || command == "values" || command == "entries") {
-    auto entries = store->entries();
-    return responder.resolve(write_json([&](JsonWriter& w) {
-      w.StartArray();
-      for (const auto& [key, value] : entries) {
-        if (command == "entries") w.StartArray();
-        if (command != "values") write_string(w, key);
-        if (command != "keys") write_raw(w, value);
-        if (command == "entries") w.EndArray();
-      }
-      w.EndArray();
-    }));
+    JsonWriter answer;
+    answer.begin_array();
+    for (const auto& [key, value] : store->entries()) {
+      if (command == "entries") answer.begin_array();
+      if (command != "values") answer.string(key);
+      if (command != "keys") answer.raw(value);
+      if (command == "entries") answer.end_array();
+    }
+    return responder.resolve(answer.end_array().take());
   }
   if (command == "length") return responder.resolve(std::to_string(store->length()));
   if (command == "clear" || command == "reset") {
@@ -190,8 +164,12 @@ void StorePlugin::run_on_store(std::string_view command, Invoke&& call) {
   auto key = args.string("key");
   if (!key) return responder.reject_text(key.error());
   if (command == "get") {
+    // [value, whether the key is there]
     auto value = store->get_json(*key);
-    return responder.resolve(value ? "[" + *value + ",true]" : std::string("[null,false]"));
+    JsonWriter answer;
+    answer.begin_array();
+    if (value) answer.raw(*value).boolean(true); else answer.null().boolean(false);
+    return responder.resolve(answer.end_array().take());
   }
   if (command == "has") return responder.resolve(store->has(*key) ? "true" : "false");
   if (command == "delete") return responder.resolve(store->remove(*key, *rid) ? "true" : "false");

@@ -1,46 +1,23 @@
 #include "nimbrel-networking-account/src/oauth/get_token.hpp"
 
+#include "framework/json/json_writer.hpp"
 #include "framework/log/log.hpp"
 #include "framework/text/debug_quoted.hpp"
 #include "nimbrel-model/src/redact.hpp"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 namespace nimbrel_networking_account::oauth {
-namespace {
-
-void write_string(rapidjson::Writer<rapidjson::StringBuffer>& writer, std::string_view text) {
-  writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-}  // namespace
 
 std::string token_request_body(const ClientCredentials& client, const std::optional<std::string>& code,
                                std::string_view redirect_uri, const std::optional<std::string>& code_verifier) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  writer.StartObject();
-  writer.Key("client_id");
-  write_string(writer, client.client_id);
-  writer.Key("client_secret");
-  write_string(writer, client.client_secret);
-  writer.Key("code");
-  if (code) {
-    write_string(writer, *code);
-  } else {
-    writer.Null();
-  }
-  writer.Key("grant_type");
-  writer.String("authorization_code");
-  writer.Key("redirect_uri");
-  write_string(writer, redirect_uri);
-  if (code_verifier) {
-    writer.Key("code_verifier");
-    write_string(writer, *code_verifier);
-  }
-  writer.EndObject();
-  return std::string(buffer.GetString(), buffer.GetSize());
+  fw::JsonWriter body;
+  body.begin_object();
+  body.key("client_id").string(client.client_id);
+  body.key("client_secret").string(client.client_secret);
+  body.key("code").optional_string(code);
+  body.key("grant_type").string("authorization_code");
+  body.key("redirect_uri").string(redirect_uri);
+  if (code_verifier) body.key("code_verifier").string(*code_verifier);
+  return body.end_object().take();
 }
 
 void get_token(const nimbrel_network::Network& network, SignInSessions& sessions, std::string token_endpoint,
