@@ -17,51 +17,20 @@ Writes every run's figures to FILE as JSON; asserts nothing.
 import json
 import os
 import re
-import signal
 import statistics
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 
 import screen
+from harness import Probed, descendants, fresh_env, percentile, round_trips, take_json_option, write_json
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBE = os.path.join(HERE, "probe.js")
 WINDOW_SIZE = (800, 600)
 MEMORY_AT_S = 5.0
 ROUND_TRIPS = 1000  # as bench/probe.js makes them
-
-
-def fresh_env(home):
-    env = dict(os.environ)
-    for key, sub in (("XDG_CONFIG_HOME", ".config"), ("XDG_DATA_HOME", ".local/share"),
-                     ("XDG_CACHE_HOME", ".cache"), ("XDG_RUNTIME_DIR", "runtime")):
-        path = os.path.join(home, sub)
-        os.makedirs(path, mode=0o700, exist_ok=True)
-        env[key] = path
-    env["HOME"] = home
-    return env
-
-
-def descendants(pid):
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-            children.setdefault(ppid, []).append(int(entry))
-        except (OSError, IndexError, ValueError):
-            pass
-    out, todo = [], [pid]
-    while todo:
-        p = todo.pop()
-        out.append(p)
-        todo.extend(children.get(p, []))
-    return out
 
 
 def memory(pid):
@@ -78,49 +47,6 @@ def memory(pid):
     rss = field(f"/proc/{pid}/status", "VmRSS")
     pss = sum(field(f"/proc/{p}/smaps_rollup", "Pss") for p in descendants(pid))
     return rss / 1024.0, pss / 1024.0
-
-
-def percentile(values, p):
-    values = sorted(values)
-    return values[min(len(values) - 1, int(round(p / 100.0 * (len(values) - 1))))]
-
-
-class Probed:
-    """A benchmarked program, in a session of its own, whose standard error (where the probe's marks go) is
-    followed line by line on a thread of its own once `follow` is called."""
-
-    def __init__(self, command, env):
-        self.proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                     start_new_session=True, text=True, errors="replace")
-        self.pid = self.proc.pid
-        self.reported = threading.Event()  # the probe's result arrived, or the program closed its standard error
-        self.reader = None
-
-    def follow(self, on_line):
-        """Calls on_line(line) for each line; the result line's call comes before `reported` is set."""
-        def read():
-            for line in self.proc.stderr:
-                on_line(line)
-                if "probe:result" in line:
-                    self.reported.set()
-            self.reported.set()
-        self.reader = threading.Thread(target=read, daemon=True)
-        self.reader.start()
-
-    def stop(self):
-        """Ends the program and everything it started."""
-        try:
-            os.killpg(self.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        self.proc.wait(10)
-        if self.reader:
-            self.reader.join(5)
-
-
-def round_trips(arrivals):
-    """Host-side round trips (ms): from one call's arrival to the next one's, as the page awaits each answer."""
-    return [(b - a) / 1e6 for a, b in zip(arrivals, arrivals[1:])]
 
 
 def run_once(command, env, heading):
@@ -199,11 +125,7 @@ def command_of(name, app, bare, dist, env):
 
 def main():
     args = sys.argv[1:]
-    json_path = None
-    if "--json" in args:
-        at = args.index("--json")
-        json_path = args[at + 1]
-        del args[at:at + 2]
+    json_path = take_json_option(args)
     app, bare, dist = args[:3]
     runs = int(args[3]) if len(args) > 3 else 7
 
@@ -227,9 +149,7 @@ def main():
             results[name].append(figures)
         print(f"run {i + 1} of {runs} done", file=sys.stderr)
     summary = {"runs": runs, "app": results["app"], "bare": results["bare"]}
-    if json_path:
-        with open(json_path, "w") as f:
-            json.dump(summary, f, indent=2)
+    write_json(json_path, summary)
     keys = [k for k in results["app"][0] if isinstance(results["app"][0][k], (int, float))]
     print(f"runs: {runs} each (medians)")
     print(f"{'':36}{'app':>10}{'bare':>10}")

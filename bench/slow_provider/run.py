@@ -23,7 +23,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from window_runs import Probed, descendants, fresh_env, percentile, round_trips  # noqa: E402
+from harness import (Probed, descendants, fresh_env, percentile, round_trips, take_json_option,  # noqa: E402
+                     write_json)
 
 PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "probe.js")
 PROVIDER_DELAY_MS = 30000
@@ -160,11 +161,7 @@ def measure(command, env, provider):
 
 def main():
     args = sys.argv[1:]
-    json_path = None
-    if "--json" in args:
-        at = args.index("--json")
-        json_path = args[at + 1]
-        del args[at:at + 2]
+    json_path = take_json_option(args)
     app, provider_program = args[:2]
     runs = int(args[2]) if len(args) > 2 else 5
     results, pooled_trips = [], {}
@@ -179,9 +176,7 @@ def main():
               for key, values in pooled_trips.items()}
     summary = {"runs": runs, "provider_delay_ms": PROVIDER_DELAY_MS, "profile_calls": PROFILE_CALLS,
                "round_trips": ROUND_TRIPS, "pooled": pooled, "results": results}
-    if json_path:
-        with open(json_path, "w") as f:
-            json.dump(summary, f, indent=2)
+    write_json(json_path, summary)
     print(f"runs: {runs} (min / median / max)")
     for key in results[0]:
         values = sorted(r[key] for r in results)

@@ -7,6 +7,12 @@
 
 namespace fw::generator {
 
+Result<Invocation, std::string> read_invocation(int argc, const char* const* argv, std::string_view program,
+                                                std::string_view input_name) {
+  if (argc != 4) return err(fmt::format("usage: {} {} <output .cpp> <qualified function name>", program, input_name));
+  return Invocation{argv[1], argv[2], argv[3]};
+}
+
 std::string cpp_literal(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {

@@ -1,6 +1,7 @@
 #pragma once
-// The pieces that the build-time generators (the ACL table, the asset table) write into a C++ source alike:
-// string literals, the function the source defines, and the writing of the file itself.
+// The pieces that the build-time generators (the ACL table, the asset table) share: their command line, and
+// what they write into a C++ source alike: string literals, the function the source defines, and the writing
+// of the file itself.
 
 #include "framework/core/result.hpp"
 
@@ -9,6 +10,18 @@
 #include <string_view>
 
 namespace fw::generator {
+
+// A generator's command line: `<program> <input folder> <output .cpp> <qualified function name>`.
+struct Invocation {
+  std::filesystem::path input;
+  std::filesystem::path output;
+  std::string function;
+};
+
+// The invocation in main's arguments, or the usage text "usage: <program> <input_name> <output .cpp> <qualified
+// function name>" when there are not exactly three.
+Result<Invocation, std::string> read_invocation(int argc, const char* const* argv, std::string_view program,
+                                                std::string_view input_name);
 
 // A C++ string literal holding `text` exactly (every byte that is not plain printable ASCII as an octal
 // escape, "?" too, so that no trigraph can form).

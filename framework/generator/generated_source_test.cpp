@@ -5,6 +5,20 @@
 namespace fw::generator {
 namespace {
 
+TEST(GeneratedSource, GeneratorsTakeAnInputAnOutputAndAFunctionName) {
+  const char* args[] = {"generate_x", "in dir", "out.cpp", "ns::table", "extra"};
+  const auto read = read_invocation(4, args, "generate_x", "<input folder>");
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->input, "in dir");
+  EXPECT_EQ(read->output, "out.cpp");
+  EXPECT_EQ(read->function, "ns::table");
+  for (int argc : {1, 3, 5}) {
+    const auto wrong = read_invocation(argc, args, "generate_x", "<input folder>");
+    ASSERT_FALSE(wrong.ok()) << argc;
+    EXPECT_EQ(wrong.error(), "usage: generate_x <input folder> <output .cpp> <qualified function name>") << argc;
+  }
+}
+
 TEST(GeneratedSource, LiteralsHoldTheBytesExactly) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"/index.html", R"("/index.html")"},

@@ -46,8 +46,9 @@ void JsonWriter::line_break() {
   out_.append(2 * levels_.size(), ' ');
 }
 
-void JsonWriter::before_value() {
-  if (levels_.empty()) return;
+bool JsonWriter::start_value() {
+  if (failed_) return false;
+  if (levels_.empty()) return true;
   Level& level = levels_.back();
   const bool name_follows = !level.array && level.written % 2 == 1;
   if (name_follows) {
@@ -57,50 +58,49 @@ void JsonWriter::before_value() {
     if (layout_ == Layout::indented) line_break();
   }
   ++level.written;
+  return true;
 }
 
-void JsonWriter::close(char bracket) {
+JsonWriter& JsonWriter::open(char bracket, bool array) {
+  if (start_value()) {
+    out_ += bracket;
+    levels_.push_back({array, 0});
+  }
+  return *this;
+}
+
+JsonWriter& JsonWriter::close(char bracket) {
+  if (failed_) return *this;
   const bool empty = levels_.back().written == 0;
   levels_.pop_back();
   if (!empty && layout_ == Layout::indented) line_break();
   out_ += bracket;
+  return *this;
 }
 
 JsonWriter& JsonWriter::null() {
-  if (failed_) return *this;
-  before_value();
-  out_ += "null";
+  if (start_value()) out_ += "null";
   return *this;
 }
 
 JsonWriter& JsonWriter::boolean(bool value) {
-  if (failed_) return *this;
-  before_value();
-  out_ += value ? "true" : "false";
+  if (start_value()) out_ += value ? "true" : "false";
   return *this;
 }
 
 JsonWriter& JsonWriter::integer(std::int64_t value) {
-  if (failed_) return *this;
-  before_value();
-  append_decimal(out_, value);
+  if (start_value()) append_decimal(out_, value);
   return *this;
 }
 
 JsonWriter& JsonWriter::unsigned_integer(std::uint64_t value) {
-  if (failed_) return *this;
-  before_value();
-  append_decimal(out_, value);
+  if (start_value()) append_decimal(out_, value);
   return *this;
 }
 
 JsonWriter& JsonWriter::number(double value) {
-  if (failed_) return *this;
-  if (!std::isfinite(value)) {
-    failed_ = true;
-    return *this;
-  }
-  before_value();
+  if (!std::isfinite(value)) failed_ = true;
+  if (!start_value()) return *this;
   char digits[25];
   char* end = rapidjson::internal::dtoa(value, digits);
   out_.append(digits, static_cast<std::size_t>(end - digits));
@@ -108,9 +108,7 @@ JsonWriter& JsonWriter::number(double value) {
 }
 
 JsonWriter& JsonWriter::string(std::string_view text) {
-  if (failed_) return *this;
-  before_value();
-  append_json_string(out_, text);
+  if (start_value()) append_json_string(out_, text);
   return *this;
 }
 
@@ -119,9 +117,7 @@ JsonWriter& JsonWriter::optional_string(const std::optional<std::string>& text) 
 }
 
 JsonWriter& JsonWriter::raw(std::string_view json) {
-  if (failed_) return *this;
-  before_value();
-  out_ += json;
+  if (start_value()) out_ += json;
   return *this;
 }
 
@@ -144,30 +140,12 @@ JsonWriter& JsonWriter::json_text(std::string_view text) {
 
 JsonWriter& JsonWriter::key(std::string_view name) { return string(name); }
 
-JsonWriter& JsonWriter::begin_object() {
-  if (failed_) return *this;
-  before_value();
-  out_ += '{';
-  levels_.push_back({false, 0});
-  return *this;
-}
+JsonWriter& JsonWriter::begin_object() { return open('{', false); }
 
-JsonWriter& JsonWriter::end_object() {
-  if (!failed_) close('}');
-  return *this;
-}
+JsonWriter& JsonWriter::end_object() { return close('}'); }
 
-JsonWriter& JsonWriter::begin_array() {
-  if (failed_) return *this;
-  before_value();
-  out_ += '[';
-  levels_.push_back({true, 0});
-  return *this;
-}
+JsonWriter& JsonWriter::begin_array() { return open('[', true); }
 
-JsonWriter& JsonWriter::end_array() {
-  if (!failed_) close(']');
-  return *this;
-}
+JsonWriter& JsonWriter::end_array() { return close(']'); }
 
 }  // namespace fw

@@ -61,9 +61,12 @@ class JsonWriter {
     std::size_t written = 0;  // names and values written inside
   };
 
-  void before_value();
+  // False once the writer has failed; else writes what goes before the next value (a comma, the colon after
+  // a name, the line break and indentation) and counts the value in its level.
+  bool start_value();
   void line_break();
-  void close(char bracket);
+  JsonWriter& open(char bracket, bool array);
+  JsonWriter& close(char bracket);
 
   Layout layout_;
   std::string out_;

@@ -30,25 +30,19 @@ std::shared_ptr<Sink> install(std::shared_ptr<Sink> sink);
 
 void write(Level level, std::string_view target, std::string_view message);
 
-template <class... A>
-void error(std::string_view target, fmt::format_string<A...> f, A&&... a) {
-  write(Level::Error, target, fmt::format(f, std::forward<A>(a)...));
-}
-template <class... A>
-void warn(std::string_view target, fmt::format_string<A...> f, A&&... a) {
-  write(Level::Warn, target, fmt::format(f, std::forward<A>(a)...));
-}
-template <class... A>
-void info(std::string_view target, fmt::format_string<A...> f, A&&... a) {
-  write(Level::Info, target, fmt::format(f, std::forward<A>(a)...));
-}
-template <class... A>
-void debug(std::string_view target, fmt::format_string<A...> f, A&&... a) {
-  write(Level::Debug, target, fmt::format(f, std::forward<A>(a)...));
-}
-template <class... A>
-void trace(std::string_view target, fmt::format_string<A...> f, A&&... a) {
-  write(Level::Trace, target, fmt::format(f, std::forward<A>(a)...));
-}
+// Writes records of one level: log::warn(target, "format {}", values...).
+template <Level L>
+struct LevelWriter {
+  template <class... A>
+  void operator()(std::string_view target, fmt::format_string<A...> f, A&&... a) const {
+    write(L, target, fmt::format(f, std::forward<A>(a)...));
+  }
+};
+
+inline constexpr LevelWriter<Level::Error> error{};
+inline constexpr LevelWriter<Level::Warn> warn{};
+inline constexpr LevelWriter<Level::Info> info{};
+inline constexpr LevelWriter<Level::Debug> debug{};
+inline constexpr LevelWriter<Level::Trace> trace{};
 
 }  // namespace fw::log

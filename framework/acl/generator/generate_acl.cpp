@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 using fw::generator::cpp_literal;
 using fw::generator::function_definition;
+using fw::generator::read_invocation;
 using fw::generator::write_source;
 
 namespace {
@@ -214,10 +215,9 @@ class Pool {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) fail("usage: generate_acl <permissions folder> <output .cpp> <qualified function name>");
-  const fs::path dir = argv[1];
-  const fs::path output = argv[2];
-  const std::string function = argv[3];
+  const auto invocation = read_invocation(argc, argv, "generate_acl", "<permissions folder>");
+  if (!invocation) fail(invocation.error());
+  const auto& [dir, output, function] = *invocation;
 
   std::map<std::string, ManifestDef> manifests;  // sorted by key
   std::vector<fs::path> paths;

@@ -7,24 +7,27 @@
 
 namespace fw {
 
-class WindowPlugin final : public Plugin {
+// A built-in plug-in that answers from the backend's windows.
+class BackendPlugin : public Plugin {
  public:
-  explicit WindowPlugin(backend::Backend& backend) : backend_(backend) {}
-  std::string_view name() const override { return "window"; }
-  bool handle(std::string_view command, Invoke&& call) override;
+  explicit BackendPlugin(backend::Backend& backend) : backend_(backend) {}
 
- private:
+ protected:
   backend::Backend& backend_;
 };
 
-class WebviewPlugin final : public Plugin {
+class WindowPlugin final : public BackendPlugin {
  public:
-  explicit WebviewPlugin(backend::Backend& backend) : backend_(backend) {}
+  using BackendPlugin::BackendPlugin;
+  std::string_view name() const override { return "window"; }
+  bool handle(std::string_view command, Invoke&& call) override;
+};
+
+class WebviewPlugin final : public BackendPlugin {
+ public:
+  using BackendPlugin::BackendPlugin;
   std::string_view name() const override { return "webview"; }
   bool handle(std::string_view command, Invoke&& call) override;
-
- private:
-  backend::Backend& backend_;
 };
 
 }  // namespace fw

@@ -24,6 +24,7 @@
 namespace fs = std::filesystem;
 using fw::generator::cpp_literal;
 using fw::generator::function_definition;
+using fw::generator::read_invocation;
 using fw::generator::write_source;
 
 namespace {
@@ -88,10 +89,9 @@ std::string byte_array(const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) fail("usage: generate_asset_table <page build folder> <output .cpp> <qualified function name>");
-  const fs::path dist = argv[1];
-  const fs::path output = argv[2];
-  const std::string function = argv[3];
+  const auto invocation = read_invocation(argc, argv, "generate_asset_table", "<page build folder>");
+  if (!invocation) fail(invocation.error());
+  const auto& [dist, output, function] = *invocation;
   if (!fs::is_directory(dist)) fail("no page build folder at " + dist.string());
 
   std::vector<File> files;

@@ -53,6 +53,18 @@ Step newline(Cursor& in) {
   return Step::Done;
 }
 
+// One or more characters that `allowed` accepts, then `end` (which is passed over); `word` is set only when
+// the whole of it has arrived.
+Step word_until(Cursor& in, bool (*allowed)(unsigned char), char end, std::string_view& word) {
+  const std::size_t start = in.pos();
+  while (!in.at_end() && allowed(in.peek())) in.skip();
+  if (in.at_end()) return Step::Partial;
+  if (in.peek() != static_cast<unsigned char>(end) || in.pos() == start) return Step::Invalid;
+  word = in.slice(start, in.pos());
+  in.skip();
+  return Step::Done;
+}
+
 HeadStatus status(Step step) { return step == Step::Partial ? HeadStatus::Partial : HeadStatus::Invalid; }
 
 }  // namespace
@@ -66,19 +78,8 @@ HeadStatus parse_request_head(std::string_view bytes, RequestHead& head) {
   }
 
   // Method, a space, the request target, a space.
-  const std::size_t method_start = in.pos();
-  while (!in.at_end() && is_token(in.peek())) in.skip();
-  if (in.at_end()) return HeadStatus::Partial;
-  if (in.peek() != ' ' || in.pos() == method_start) return HeadStatus::Invalid;
-  head.method = in.slice(method_start, in.pos());
-  in.skip();
-
-  const std::size_t target_start = in.pos();
-  while (!in.at_end() && is_target(in.peek())) in.skip();
-  if (in.at_end()) return HeadStatus::Partial;
-  if (in.peek() != ' ' || in.pos() == target_start) return HeadStatus::Invalid;
-  head.path = in.slice(target_start, in.pos());
-  in.skip();
+  if (Step s = word_until(in, is_token, ' ', head.method); s != Step::Done) return status(s);
+  if (Step s = word_until(in, is_target, ' ', head.path); s != Step::Done) return status(s);
 
   // "HTTP/1.0" or "HTTP/1.1", then the line end.
   for (char expected : std::string_view("HTTP/1.")) {
@@ -101,12 +102,8 @@ HeadStatus parse_request_head(std::string_view bytes, RequestHead& head) {
     }
     if (head.header_count == kMaxHeaders) return HeadStatus::TooManyHeaders;
 
-    const std::size_t name_start = in.pos();
-    while (!in.at_end() && is_token(in.peek())) in.skip();
-    if (in.at_end()) return HeadStatus::Partial;
-    if (in.peek() != ':' || in.pos() == name_start) return HeadStatus::Invalid;
-    const std::string_view name = in.slice(name_start, in.pos());
-    in.skip();
+    std::string_view name;
+    if (Step s = word_until(in, is_token, ':', name); s != Step::Done) return status(s);
 
     while (!in.at_end() && (in.peek() == ' ' || in.peek() == '\t')) in.skip();
     const std::size_t value_start = in.pos();
