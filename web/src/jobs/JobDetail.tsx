@@ -1,9 +1,8 @@
 import { ArrowLeft, Briefcase, Building2, Calendar, DollarSign, ExternalLink, Eye, Users } from "lucide-react";
 import { useLang } from "../i18n/LanguageProvider";
 import { formatViews, longPostedDate, type JobPosting } from "./catalogue";
-import { PostingChips, PostingPlace } from "./PostingSummary";
+import { PostingSummary } from "./PostingSummary";
 
-const chip = "px-3 py-1.5 rounded-full text-sm font-medium border";
 const sectionHeading = "text-xl font-bold text-gray-900 mb-3";
 
 /** A titled list of the posting's lines, each after `mark` in `markColour`; nothing when there are none. */
@@ -58,13 +57,7 @@ export function JobDetail({ job, onBack }: { job: JobPosting; onBack: () => void
             <Building2 size={24} />
             <span>{job.company}</span>
           </div>
-          <PostingPlace job={job} className="flex items-center gap-2 text-gray-600 mb-4" iconSize={18} />
-          <PostingChips
-            job={job}
-            className="flex flex-wrap gap-2 mb-4"
-            chip={chip}
-            jobTypeColours="bg-brand-green-50 text-brand-green-dark border border-brand-green"
-          />
+          <PostingSummary job={job} look="detail" />
           <div className="flex flex-wrap items-center gap-x-6 gap-y-2 py-3 border-y border-gray-200 text-sm text-gray-600">
             <span className="flex items-center gap-1.5">
               <Eye size={16} />
