@@ -1,4 +1,5 @@
 import { Briefcase, Globe, TrendingUp, type LucideIcon } from "lucide-react";
+import type { ReactNode } from "react";
 import { haptics } from "../haptics/HapticService";
 import { useLang } from "../i18n/LanguageProvider";
 import type { TranslationKey } from "../i18n/translations";
@@ -40,8 +41,15 @@ const techStackKeys: readonly TranslationKey[] = [
   "security",
 ];
 
-const card = "bg-white rounded-xl shadow-md p-6";
-const cardHeading = "text-xl font-bold text-gray-800 mb-4";
+/** A white card with its heading. */
+function Card({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <section className="bg-white rounded-xl shadow-md p-6">
+      <h2 className="text-xl font-bold text-gray-800 mb-4">{title}</h2>
+      {children}
+    </section>
+  );
+}
 
 /** The profile page before sign-in: the Google button and what the product offers. */
 export function SignedOutView() {
@@ -67,13 +75,11 @@ export function SignedOutView() {
         </button>
       </div>
 
-      <section className={card}>
-        <h2 className={cardHeading}>{t.about}</h2>
+      <Card title={t.about}>
         <p className="text-gray-700 leading-relaxed">{t.welcomeAboutText}</p>
-      </section>
+      </Card>
 
-      <section className={card}>
-        <h2 className={cardHeading}>{t.whatWeOffer}</h2>
+      <Card title={t.whatWeOffer}>
         <div className="space-y-4">
           {offerRows.map(({ icon: Icon, titleKey, descriptionKey }) => (
             <div key={titleKey} className="flex items-start gap-3">
@@ -87,10 +93,9 @@ export function SignedOutView() {
             </div>
           ))}
         </div>
-      </section>
+      </Card>
 
-      <section className={card}>
-        <h2 className={cardHeading}>{t.experienceLevels}</h2>
+      <Card title={t.experienceLevels}>
         <div className="space-y-3">
           {levelRows.map(({ mark, labelKey, rangeKey, box, label, range }) => (
             <div key={labelKey} className={`flex items-center justify-between p-3 rounded-lg border ${box}`}>
@@ -99,10 +104,9 @@ export function SignedOutView() {
             </div>
           ))}
         </div>
-      </section>
+      </Card>
 
-      <section className={card}>
-        <h2 className={cardHeading}>{t.techStack}</h2>
+      <Card title={t.techStack}>
         <div className="flex flex-wrap gap-2">
           {techStackKeys.map((key) => (
             <span
@@ -113,7 +117,7 @@ export function SignedOutView() {
             </span>
           ))}
         </div>
-      </section>
+      </Card>
 
       <section className="rounded-xl shadow-md p-6 bg-gradient-to-r from-brand-green to-brand-green-dark text-white">
         <h2 className="text-xl font-bold mb-2">{t.joinPlatform}</h2>

@@ -6,7 +6,21 @@ import {
   selectionFeedback,
   vibrate as vibrateCommand,
   type HapticResult,
+  type ImpactStyle,
+  type NotificationType,
 } from "../bridge/haptics";
+
+// What each operation that sends a command writes to the console when the command cannot be sent.
+const unavailableTexts = {
+  selection: "Selection haptic feedback not available:",
+  light: "Light haptic feedback not available:",
+  medium: "Medium haptic feedback not available:",
+  heavy: "Heavy haptic feedback not available:",
+  success: "Success haptic feedback not available:",
+  warning: "Warning haptic feedback not available:",
+  error: "Error haptic feedback not available:",
+  vibrate: "Vibration haptic feedback not available:",
+} as const;
 
 export class HapticService {
   static isEnabled = true;
@@ -21,52 +35,31 @@ export class HapticService {
     return HapticService.isEnabled;
   }
 
-  static selection(): Promise<void> {
-    return HapticService.feedback("Selection haptic feedback not available:", selectionFeedback);
+  static selection = (): Promise<void> => HapticService.feedback(unavailableTexts.selection, selectionFeedback);
+
+  static light = (): Promise<void> => HapticService.impact("light");
+  static medium = (): Promise<void> => HapticService.impact("medium");
+  static heavy = (): Promise<void> => HapticService.impact("heavy");
+
+  static success = (): Promise<void> => HapticService.notification("success");
+  static warning = (): Promise<void> => HapticService.notification("warning");
+  static error = (): Promise<void> => HapticService.notification("error");
+
+  static vibrate = (duration = 200): Promise<void> =>
+    HapticService.feedback(unavailableTexts.vibrate, () => vibrateCommand(duration));
+
+  // Named for the tap they answer.
+  static buttonPress = (): Promise<void> => HapticService.light();
+  static cardTap = (): Promise<void> => HapticService.selection();
+  static toggle = (): Promise<void> => HapticService.medium();
+  static navigation = (): Promise<void> => HapticService.selection();
+
+  private static impact(style: ImpactStyle): Promise<void> {
+    return HapticService.feedback(unavailableTexts[style], () => impactFeedback(style));
   }
 
-  static light(): Promise<void> {
-    return HapticService.feedback("Light haptic feedback not available:", () => impactFeedback("light"));
-  }
-
-  static medium(): Promise<void> {
-    return HapticService.feedback("Medium haptic feedback not available:", () => impactFeedback("medium"));
-  }
-
-  static heavy(): Promise<void> {
-    return HapticService.feedback("Heavy haptic feedback not available:", () => impactFeedback("heavy"));
-  }
-
-  static success(): Promise<void> {
-    return HapticService.feedback("Success haptic feedback not available:", () => notificationFeedback("success"));
-  }
-
-  static warning(): Promise<void> {
-    return HapticService.feedback("Warning haptic feedback not available:", () => notificationFeedback("warning"));
-  }
-
-  static error(): Promise<void> {
-    return HapticService.feedback("Error haptic feedback not available:", () => notificationFeedback("error"));
-  }
-
-  static vibrate(duration = 200): Promise<void> {
-    return HapticService.feedback("Vibration haptic feedback not available:", () => vibrateCommand(duration));
-  }
-
-  static buttonPress(): Promise<void> {
-    return HapticService.light();
-  }
-
-  static cardTap(): Promise<void> {
-    return HapticService.selection();
-  }
-
-  static toggle(): Promise<void> {
-    return HapticService.medium();
-  }
-
-  static navigation(): Promise<void> {
-    return HapticService.selection();
+  private static notification(type: NotificationType): Promise<void> {
+    return HapticService.feedback(unavailableTexts[type], () => notificationFeedback(type));
   }
 
   private static async feedback(unavailable: string, send: () => Promise<HapticResult>): Promise<void> {

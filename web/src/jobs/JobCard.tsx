@@ -1,7 +1,7 @@
-import { DollarSign, Eye, MapPin, Users } from "lucide-react";
-import { formatViews, levelClasses, shortPostedDate, workModeClasses, type JobPosting } from "./catalogue";
+import { DollarSign, Eye, Users } from "lucide-react";
+import { formatViews, shortPostedDate, type JobPosting } from "./catalogue";
+import { PostingSummary } from "./PostingSummary";
 
-const chip = "px-3 py-1 rounded-full text-xs font-medium border";
 const skillTag = "px-2 py-0.5 bg-gray-100 text-gray-700 rounded text-xs font-medium";
 // The count of the skills not shown: a tag of the same shape in a lighter grey (one text colour only, as the
 // stylesheet's order, not the class order, decides between two).
@@ -19,16 +19,7 @@ export function JobCard({ job, onClick }: { job: JobPosting; onClick: () => void
       <div className="p-5">
         <h3 className="text-lg font-bold text-gray-900 mb-1 line-clamp-1">{job.title}</h3>
         <p className="text-brand-green-dark font-semibold mb-2">{job.company}</p>
-        <div className="flex items-center gap-1 text-gray-600 text-sm mb-3">
-          <MapPin size={16} />
-          <span>{`${job.location}, ${job.country}`}</span>
-        </div>
-
-        <div className="flex flex-wrap gap-2 mb-3">
-          <span className={`${chip} ${workModeClasses(job.workMode)}`}>{job.workMode}</span>
-          <span className={`${chip} ${levelClasses(job.experienceLevel)}`}>{job.experienceLevel}</span>
-          <span className={`${chip} bg-indigo-50 text-indigo-700 border border-indigo-200`}>{job.jobType}</span>
-        </div>
+        <PostingSummary job={job} look="card" />
 
         {job.salary !== "" && (
           <div className="flex items-center gap-1 mb-3">

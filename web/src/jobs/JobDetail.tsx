@@ -1,8 +1,37 @@
-import { ArrowLeft, Briefcase, Building2, Calendar, DollarSign, ExternalLink, Eye, MapPin, Users } from "lucide-react";
+import { ArrowLeft, Briefcase, Building2, Calendar, DollarSign, ExternalLink, Eye, Users } from "lucide-react";
 import { useLang } from "../i18n/LanguageProvider";
-import { formatViews, levelClasses, longPostedDate, workModeClasses, type JobPosting } from "./catalogue";
+import { formatViews, longPostedDate, type JobPosting } from "./catalogue";
+import { PostingSummary } from "./PostingSummary";
 
-const chip = "px-3 py-1.5 rounded-full text-sm font-medium border";
+const sectionHeading = "text-xl font-bold text-gray-900 mb-3";
+
+/** A titled list of the posting's lines, each after `mark` in `markColour`; nothing when there are none. */
+function MarkedList({
+  title,
+  lines,
+  mark,
+  markColour,
+}: {
+  title: string;
+  lines: readonly string[];
+  mark: string;
+  markColour: string;
+}) {
+  if (lines.length === 0) return null;
+  return (
+    <section>
+      <h2 className={sectionHeading}>{title}</h2>
+      <ul className="space-y-2">
+        {lines.map((line, index) => (
+          <li key={index} className="flex items-start gap-2 text-gray-700">
+            <span className={`${markColour} font-bold mt-1`}>{mark}</span>
+            <span>{line}</span>
+          </li>
+        ))}
+      </ul>
+    </section>
+  );
+}
 
 /**
  * One posting shown whole. The apply button is a plain new-window link: the host's opener script sends it
@@ -28,17 +57,7 @@ export function JobDetail({ job, onBack }: { job: JobPosting; onBack: () => void
             <Building2 size={24} />
             <span>{job.company}</span>
           </div>
-          <div className="flex items-center gap-2 text-gray-600 mb-4">
-            <MapPin size={18} />
-            <span>{`${job.location}, ${job.country}`}</span>
-          </div>
-          <div className="flex flex-wrap gap-2 mb-4">
-            <span className={`${chip} ${workModeClasses(job.workMode)}`}>{job.workMode}</span>
-            <span className={`${chip} ${levelClasses(job.experienceLevel)}`}>{job.experienceLevel}</span>
-            <span className={`${chip} bg-brand-green-50 text-brand-green-dark border border-brand-green`}>
-              {job.jobType}
-            </span>
-          </div>
+          <PostingSummary job={job} look="detail" />
           <div className="flex flex-wrap items-center gap-x-6 gap-y-2 py-3 border-y border-gray-200 text-sm text-gray-600">
             <span className="flex items-center gap-1.5">
               <Eye size={16} />
@@ -75,23 +94,11 @@ export function JobDetail({ job, onBack }: { job: JobPosting; onBack: () => void
           <p className="text-gray-700 leading-relaxed">{job.description}</p>
         </section>
 
-        {job.requirements.length > 0 && (
-          <section>
-            <h2 className="text-xl font-bold text-gray-900 mb-3">{t.requirements}</h2>
-            <ul className="space-y-2">
-              {job.requirements.map((requirement, index) => (
-                <li key={index} className="flex items-start gap-2 text-gray-700">
-                  <span className="text-blue-600 font-bold mt-1">•</span>
-                  <span>{requirement}</span>
-                </li>
-              ))}
-            </ul>
-          </section>
-        )}
+        <MarkedList title={t.requirements} lines={job.requirements} mark="•" markColour="text-blue-600" />
 
         {job.skills.length > 0 && (
           <section>
-            <h2 className="text-xl font-bold text-gray-900 mb-3">
+            <h2 className={sectionHeading}>
               {t.skills}{" "}
               <span className="text-sm font-normal text-gray-500">{`(${job.skills.length} ${t.totalSkills})`}</span>
             </h2>
@@ -108,19 +115,7 @@ export function JobDetail({ job, onBack }: { job: JobPosting; onBack: () => void
           </section>
         )}
 
-        {job.benefits.length > 0 && (
-          <section>
-            <h2 className="text-xl font-bold text-gray-900 mb-3">{t.benefits}</h2>
-            <ul className="space-y-2">
-              {job.benefits.map((benefit, index) => (
-                <li key={index} className="flex items-start gap-2 text-gray-700">
-                  <span className="text-green-600 font-bold mt-1">✓</span>
-                  <span>{benefit}</span>
-                </li>
-              ))}
-            </ul>
-          </section>
-        )}
+        <MarkedList title={t.benefits} lines={job.benefits} mark="✓" markColour="text-green-600" />
 
         <div className="pt-4 border-t border-gray-200">
           <a

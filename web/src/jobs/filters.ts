@@ -11,39 +11,48 @@ export interface FilterOption {
 
 const everyPosting = () => true;
 
-function countryIs(country: string): (posting: JobPosting) => boolean {
-  return (posting) => posting.country === country;
+/**
+ * A filter table: first the option that sets no condition, then one option per row, matching the postings
+ * whose `field` holds the row's value.
+ */
+function optionTable(
+  allLabelKey: TranslationKey,
+  field: "country" | "jobType",
+  rows: readonly (readonly [id: string, labelKey: TranslationKey, value: string])[],
+): readonly FilterOption[] {
+  return Object.freeze([
+    { id: "all", labelKey: allLabelKey, filter: everyPosting },
+    ...rows.map(([id, labelKey, value]) => ({
+      id,
+      labelKey,
+      filter: (posting: JobPosting) => posting[field] === value,
+    })),
+  ]);
 }
 
-function jobTypeIs(jobType: string): (posting: JobPosting) => boolean {
-  return (posting) => posting.jobType === jobType;
-}
+export const countryOptions = optionTable("allCountries", "country", [
+  ["sweden", "sweden", "Sweden"],
+  ["finland", "finland", "Finland"],
+  ["norway", "norway", "Norway"],
+  ["denmark", "denmark", "Denmark"],
+  ["iceland", "iceland", "Iceland"],
+  ["netherlands", "netherlands", "Netherlands"],
+  ["germany", "germany", "Germany"],
+  ["estonia", "estonia", "Estonia"],
+]);
 
-export const countryOptions: readonly FilterOption[] = Object.freeze([
-  { id: "all", labelKey: "allCountries", filter: everyPosting },
-  { id: "sweden", labelKey: "sweden", filter: countryIs("Sweden") },
-  { id: "finland", labelKey: "finland", filter: countryIs("Finland") },
-  { id: "norway", labelKey: "norway", filter: countryIs("Norway") },
-  { id: "denmark", labelKey: "denmark", filter: countryIs("Denmark") },
-  { id: "iceland", labelKey: "iceland", filter: countryIs("Iceland") },
-  { id: "netherlands", labelKey: "netherlands", filter: countryIs("Netherlands") },
-  { id: "germany", labelKey: "germany", filter: countryIs("Germany") },
-  { id: "estonia", labelKey: "estonia", filter: countryIs("Estonia") },
-] satisfies FilterOption[]);
-
-export const jobTypeOptions: readonly FilterOption[] = Object.freeze([
-  { id: "all", labelKey: "allJobTypes", filter: everyPosting },
-  { id: "frontend", labelKey: "frontend", filter: jobTypeIs("Frontend") },
-  { id: "backend", labelKey: "backend", filter: jobTypeIs("Backend") },
-  { id: "fullstack", labelKey: "fullstack", filter: jobTypeIs("Full Stack") },
-  { id: "devops", labelKey: "devops", filter: jobTypeIs("DevOps") },
-  { id: "datascience", labelKey: "dataScience", filter: jobTypeIs("Data Science") },
-  { id: "productmanager", labelKey: "productManager", filter: jobTypeIs("Product Manager") },
-  { id: "designer", labelKey: "designer", filter: jobTypeIs("Designer") },
-  { id: "mobile", labelKey: "mobile", filter: jobTypeIs("Mobile") },
-  { id: "qa", labelKey: "qa", filter: jobTypeIs("QA/Testing") },
-  { id: "security", labelKey: "security", filter: jobTypeIs("Security") },
-] satisfies FilterOption[]);
+export const jobTypeOptions = optionTable("allJobTypes", "jobType", [
+  ["frontend", "frontend", "Frontend"],
+  ["backend", "backend", "Backend"],
+  ["fullstack", "fullstack", "Full Stack"],
+  ["devops", "devops", "DevOps"],
+  ["datascience", "dataScience", "Data Science"],
+  ["productmanager", "productManager", "Product Manager"],
+  ["designer", "designer", "Designer"],
+  ["mobile", "mobile", "Mobile"],
+  ["qa", "qa", "QA/Testing"],
+  ["security", "security", "Security"],
+]);
 
 /**
  * The postings that pass both selected options, in catalogue order. An id that names no option of its
