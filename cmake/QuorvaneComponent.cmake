@@ -17,20 +17,24 @@ function(quorvane_component name)
 endfunction()
 
 # quorvane_test(<name>_test <source>... [LINK <dependency>...] [DEFINITIONS <definition>...]
-#               [RESOURCE_LOCK <lock>])
+#               [DEPENDS <target>...] [RESOURCE_LOCK <lock>])
 # A GoogleTest program, each of its tests registered with CTest under its own name. Built only with
-# QUORVANE_TESTS. Tests that hold the same RESOURCE_LOCK never run at the same time.
+# QUORVANE_TESTS, after the DEPENDS targets (programs it starts). Tests that hold the same RESOURCE_LOCK never
+# run at the same time.
 function(quorvane_test name)
   if(NOT QUORVANE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "RESOURCE_LOCK" "LINK;DEFINITIONS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "RESOURCE_LOCK" "LINK;DEFINITIONS;DEPENDS")
   if(NOT name MATCHES "_test$")
     message(FATAL_ERROR "quorvane_test(${name}): test programs are named <thing>_test")
   endif()
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${arg_LINK} GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
+  if(arg_DEPENDS)
+    add_dependencies(${name} ${arg_DEPENDS})
+  endif()
   if(arg_RESOURCE_LOCK)
     gtest_discover_tests(${name} PROPERTIES RESOURCE_LOCK ${arg_RESOURCE_LOCK})
   else()
