@@ -5,7 +5,7 @@
 
 #include "framework/app/app.hpp"
 #include "framework/app/app_description.hpp"
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 #include "framework/plugin/app_handle.hpp"
 #include "framework/plugin/invoke.hpp"
 #include "framework/plugin/plugin.hpp"

@@ -6,7 +6,7 @@
 #include "framework/backend/backend.hpp"
 #include "framework/plugin/app_handle.hpp"
 #include "framework/plugin/plugin.hpp"
-#include "framework/runtime/worker_pool.hpp"
+#include "base/runtime/worker_pool.hpp"
 
 #include <memory>
 #include <mutex>

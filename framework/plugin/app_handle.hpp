@@ -3,7 +3,7 @@
 // plug-ins. Copying it only adds a reference; it may be used from any thread. What the application itself
 // owns (its plug-ins) keeps a WeakAppHandle instead, so the two never keep each other alive.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "framework/plugin/command_args.hpp"
 
-#include "framework/json/value_description.hpp"
+#include "base/json/value_description.hpp"
 
 #include <fmt/format.h>
 

@@ -6,7 +6,7 @@
 // key <key> but the IPC call used a bytes payload" for a call that sent raw bytes, and
 // "invalid type: <value found>, expected <what was wanted>" for a value of the wrong kind.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 #include "framework/plugin/invoke.hpp"
 
 #include <rapidjson/document.h>

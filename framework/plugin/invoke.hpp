@@ -1,7 +1,7 @@
 #pragma once
 // One call over the command bridge: the command, its arguments, who sent it, and where the one answer goes.
 
-#include "framework/json/json_string.hpp"  // answers are JSON texts
+#include "base/json/json_string.hpp"  // answers are JSON texts
 
 #include <rapidjson/document.h>
 

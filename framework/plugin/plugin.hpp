@@ -2,7 +2,7 @@
 // A plug-in: a named set of page commands ("plugin:<name>|<command>"), with hooks for start and exit
 // and an optional script added to every page.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 #include "framework/plugin/app_handle.hpp"
 #include "framework/plugin/invoke.hpp"
 

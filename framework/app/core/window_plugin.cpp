@@ -1,6 +1,6 @@
 #include "framework/app/core/window_plugin.hpp"
 
-#include "framework/json/json_writer.hpp"
+#include "base/json/json_writer.hpp"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 #include "framework/plugins/event/event_plugin.hpp"
 
 #include "framework/bridge/page_script.hpp"
-#include "framework/json/json_writer.hpp"
+#include "base/json/json_writer.hpp"
 #include "framework/plugin/command_args.hpp"
 
 namespace fw {

@@ -1,6 +1,6 @@
 #include "framework/plugins/log/page_record.hpp"
 
-#include "framework/json/value_description.hpp"
+#include "base/json/value_description.hpp"
 #include "framework/plugin/command_args.hpp"
 
 namespace fw::plugins {

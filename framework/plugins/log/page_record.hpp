@@ -2,8 +2,8 @@
 // Reads the page's "log" command arguments {level 1-5, message, location?} into a log record:
 // levels 1..5 become trace, debug, info, warn, error; the target is "webview" or "webview:<location>".
 
-#include "framework/core/result.hpp"
-#include "framework/log/log.hpp"
+#include "base/core/result.hpp"
+#include "base/log/log.hpp"
 
 #include <rapidjson/document.h>
 
