@@ -7,7 +7,7 @@ quorvane_component(brenlo_google
   google/command_get_token.cpp
   google/command_get_profile.cpp
   google/sign_in_settings.cpp
-  PUBLIC nimbrel_networking_account nimbrel_network nimbrel_model fw_plugin base fmt::fmt)
+  PUBLIC nimbrel_networking_account nimbrel_network nimbrel_model fw_plugin_api base fmt::fmt)
 
 # The settings file sits next to the program: in the build tree beside src/quorvane, and when installed.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/google/quorvane.conf ${CMAKE_CURRENT_BINARY_DIR}/quorvane.conf COPYONLY)

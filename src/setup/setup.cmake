@@ -2,7 +2,7 @@
 quorvane_component(brenlo_setup
   ${CMAKE_CURRENT_LIST_DIR}/setup_hook.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store.cpp
-  PUBLIC fw_plugin fw_plugin_store base fmt::fmt)
+  PUBLIC fw_plugin_api fw_plugin_store base fmt::fmt)
 
 quorvane_test(brenlo_setup_test
   ${CMAKE_CURRENT_LIST_DIR}/setup_hook_test.cpp

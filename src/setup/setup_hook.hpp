@@ -3,7 +3,7 @@
 // the local application data directory (the program stops when there is none), then prepare the stores.
 
 #include "base/core/result.hpp"
-#include "framework/plugin/app_handle.hpp"
+#include "framework/plugin_api/app_handle.hpp"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "framework/bridge/page_script.hpp"
 #include "base/json/json_writer.hpp"
-#include "framework/plugin/command_args.hpp"
+#include "framework/plugin_api/command_args.hpp"
 
 namespace fw {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/log/file_output.hpp"
 #include "base/log/pipeline.hpp"
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 #include <unistd.h>
 

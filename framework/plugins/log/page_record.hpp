@@ -17,7 +17,7 @@ struct PageRecord {
   std::string message;
 };
 
-// Fails with the invalid-arguments text of the argument reader (framework/plugin/command_args), e.g.
+// Fails with the invalid-arguments text of the argument reader (framework/plugin_api/command_args), e.g.
 // "invalid args `level` for command `log`: command log missing required key level".
 // `bytes_payload` says that the page sent raw bytes instead of an argument object.
 Result<PageRecord, std::string> read_page_record(const rapidjson::Value& args, bool bytes_payload);

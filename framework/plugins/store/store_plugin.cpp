@@ -1,7 +1,7 @@
 #include "framework/plugins/store/store_plugin.hpp"
 
 #include "base/json/json_writer.hpp"
-#include "framework/plugin/command_args.hpp"
+#include "framework/plugin_api/command_args.hpp"
 #include "framework/plugins/store/store_name.hpp"
 #include "framework/plugins/store/store_registry.hpp"
 #include "base/text/utf8.hpp"

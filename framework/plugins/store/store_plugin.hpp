@@ -4,7 +4,7 @@
 // are saved 100 ms after the last of a burst, and every open store is saved again at exit.
 
 #include "base/core/result.hpp"
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/plugin.hpp"
 #include "framework/plugins/store/save_timer.hpp"
 #include "framework/plugins/store/store.hpp"
 

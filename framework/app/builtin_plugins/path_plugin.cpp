@@ -1,6 +1,6 @@
-#include "framework/app/core/path_plugin.hpp"
+#include "framework/app/builtin_plugins/path_plugin.hpp"
 
-#include "framework/plugin/command_args.hpp"
+#include "framework/plugin_api/command_args.hpp"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
-#include "framework/app/core/app_info_plugin.hpp"
+#include "framework/app/builtin_plugins/app_info_plugin.hpp"
 
-#include "framework/plugin/command_args.hpp"
+#include "framework/plugin_api/command_args.hpp"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "framework/plugin/invoke.hpp"
+#include "framework/plugin_api/invoke.hpp"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "framework/plugin/command_args.hpp"
+#include "framework/plugin_api/command_args.hpp"
 
 #include "base/json/value_description.hpp"
 

@@ -3,8 +3,8 @@
 // and an optional script added to every page.
 
 #include "base/core/result.hpp"
-#include "framework/plugin/app_handle.hpp"
-#include "framework/plugin/invoke.hpp"
+#include "framework/plugin_api/app_handle.hpp"
+#include "framework/plugin_api/invoke.hpp"
 
 #include <string>
 #include <string_view>

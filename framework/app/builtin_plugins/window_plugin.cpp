@@ -1,4 +1,4 @@
-#include "framework/app/core/window_plugin.hpp"
+#include "framework/app/builtin_plugins/window_plugin.hpp"
 
 #include "base/json/json_writer.hpp"
 

@@ -7,7 +7,7 @@
 // "invalid type: <value found>, expected <what was wanted>" for a value of the wrong kind.
 
 #include "base/core/result.hpp"
-#include "framework/plugin/invoke.hpp"
+#include "framework/plugin_api/invoke.hpp"
 
 #include <rapidjson/document.h>
 

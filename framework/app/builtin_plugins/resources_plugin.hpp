@@ -2,8 +2,8 @@
 // The built-in "resources" plug-in. Page-held resources (store handles) stay open until exit here, so
 // closing one only checks its id.
 
-#include "framework/plugin/command_args.hpp"
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/command_args.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 namespace fw {
 

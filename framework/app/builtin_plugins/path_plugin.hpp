@@ -2,7 +2,7 @@
 // The built-in "path" plug-in: text operations on POSIX paths (join, normalize, resolve, dirname, basename,
 // extname, is_absolute). Named base directories are not offered.
 
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 namespace fw {
 

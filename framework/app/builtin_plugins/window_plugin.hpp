@@ -3,7 +3,7 @@
 // positions in physical pixels), the monitors, and the maximize toggle.
 
 #include "framework/backend/backend.hpp"
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 namespace fw {
 

@@ -1,7 +1,7 @@
-#include "framework/app/core/app_info_plugin.hpp"
-#include "framework/app/core/path_plugin.hpp"
-#include "framework/app/core/unsupported_plugin.hpp"
-#include "framework/app/core/window_plugin.hpp"
+#include "framework/app/builtin_plugins/app_info_plugin.hpp"
+#include "framework/app/builtin_plugins/path_plugin.hpp"
+#include "framework/app/builtin_plugins/unsupported_plugin.hpp"
+#include "framework/app/builtin_plugins/window_plugin.hpp"
 #include "framework/testing/fake_backend.hpp"
 #include "framework/testing/recording_reply.hpp"
 

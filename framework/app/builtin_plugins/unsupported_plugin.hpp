@@ -2,7 +2,7 @@
 // A built-in plug-in whose commands mean nothing in this application (tray, menu, image): every command is
 // answered with an error that names it.
 
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 #include <string>
 

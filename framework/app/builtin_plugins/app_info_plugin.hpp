@@ -2,7 +2,7 @@
 // The built-in "app" plug-in: the application's name, version, identifier, bundle type and the framework's
 // version, and app-level listener registration (no app-level events exist on this desktop).
 
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 #include <string>
 
