@@ -1,6 +1,6 @@
 #include "src/invoke_handler.hpp"
 
-#include "framework/plugin/command_args.hpp"
+#include "framework/plugin_api/command_args.hpp"
 #include "nimbrel-model/src/records.hpp"
 #include "src/google/command_get_consent_url.hpp"
 #include "src/google/command_get_profile.hpp"

@@ -3,8 +3,8 @@
 // a task of its own on the framework's worker pool. Any other name is refused (the framework then answers
 // "Command <name> not found").
 
-#include "framework/plugin/app_handle.hpp"
-#include "framework/plugin/invoke.hpp"
+#include "framework/plugin_api/app_handle.hpp"
+#include "framework/plugin_api/invoke.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <memory>

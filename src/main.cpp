@@ -1,4 +1,4 @@
-#include "framework/log/standard_streams.hpp"
+#include "base/log/standard_streams.hpp"
 #include "src/startup.hpp"
 
 #ifdef QUORVANE_AUTOMATION

@@ -4,7 +4,7 @@
 
 #include "framework/app/builder.hpp"
 #include "framework/context/context.hpp"
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "src/test_build_hooks.hpp"
 
 #include "framework/context/context_thread.hpp"
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/plugin.hpp"
 #include "src/context/generated_context.hpp"
 
 #include <pthread.h>

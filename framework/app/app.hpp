@@ -2,7 +2,7 @@
 // A built application: run() creates the window "main", runs the setup hook, serves the page and returns the
 // event loop's exit status once the loop has ended and every plug-in's on_exit has run.
 
-#include "framework/plugin/app_handle.hpp"
+#include "framework/plugin_api/app_handle.hpp"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include "framework/bridge/bridge.hpp"
 #include "framework/bridge/router.hpp"
 #include "framework/plugins/event/event_plugin.hpp"
-#include "framework/runtime/worker_pool.hpp"
+#include "base/runtime/worker_pool.hpp"
 
 #include <memory>
 #include <string>

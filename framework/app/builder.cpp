@@ -1,11 +1,11 @@
 #include "framework/app/builder.hpp"
 
 #include "framework/app/app_core.hpp"
-#include "framework/app/core/app_info_plugin.hpp"
-#include "framework/app/core/path_plugin.hpp"
-#include "framework/app/core/resources_plugin.hpp"
-#include "framework/app/core/unsupported_plugin.hpp"
-#include "framework/app/core/window_plugin.hpp"
+#include "framework/app/builtin_plugins/app_info_plugin.hpp"
+#include "framework/app/builtin_plugins/path_plugin.hpp"
+#include "framework/app/builtin_plugins/resources_plugin.hpp"
+#include "framework/app/builtin_plugins/unsupported_plugin.hpp"
+#include "framework/app/builtin_plugins/window_plugin.hpp"
 #include "framework/bridge/invocation_key.hpp"
 
 namespace fw {

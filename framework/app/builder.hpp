@@ -5,10 +5,10 @@
 
 #include "framework/app/app.hpp"
 #include "framework/app/app_description.hpp"
-#include "framework/core/result.hpp"
-#include "framework/plugin/app_handle.hpp"
-#include "framework/plugin/invoke.hpp"
-#include "framework/plugin/plugin.hpp"
+#include "base/core/result.hpp"
+#include "framework/plugin_api/app_handle.hpp"
+#include "framework/plugin_api/invoke.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "framework/app/host_services.hpp"
 
-#include "framework/core/dirs.hpp"
+#include "base/core/dirs.hpp"
 #include "framework/plugins/event/event_plugin.hpp"
 
 #include <future>

@@ -4,9 +4,9 @@
 // loop has ended (then events and openings fail and exit does nothing).
 
 #include "framework/backend/backend.hpp"
-#include "framework/plugin/app_handle.hpp"
-#include "framework/plugin/plugin.hpp"
-#include "framework/runtime/worker_pool.hpp"
+#include "framework/plugin_api/app_handle.hpp"
+#include "framework/plugin_api/plugin.hpp"
+#include "base/runtime/worker_pool.hpp"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "framework/app/host_services.hpp"
 
-#include "framework/app/core/path_plugin.hpp"
+#include "framework/app/builtin_plugins/path_plugin.hpp"
 
 #include <gtest/gtest.h>
 

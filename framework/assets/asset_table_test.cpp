@@ -1,6 +1,6 @@
 #include "framework/assets/asset_table.hpp"
 
-#include "framework/testing/read_file.hpp"
+#include "base/testing/read_file.hpp"
 
 #include <brotli/encode.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "framework/assets/serve.hpp"
 
 #include "framework/testing/log_capture.hpp"
-#include "framework/testing/read_file.hpp"
+#include "base/testing/read_file.hpp"
 
 #include <gtest/gtest.h>
 

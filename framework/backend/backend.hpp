@@ -3,7 +3,7 @@
 // and the few desktop services the application uses. framework/backend/gtk/ implements it with GTK 3 and
 // WebKitGTK; no other part of the program includes toolkit headers.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <cassert>
 #include <cstdint>

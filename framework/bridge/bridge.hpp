@@ -5,7 +5,7 @@
 
 #include "framework/backend/backend.hpp"
 #include "framework/bridge/document_tracker.hpp"
-#include "framework/plugin/invoke.hpp"
+#include "framework/plugin_api/invoke.hpp"
 
 #include <deque>
 #include <functional>

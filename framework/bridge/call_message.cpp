@@ -1,6 +1,6 @@
 #include "framework/bridge/call_message.hpp"
 
-#include "framework/json/json_reader.hpp"
+#include "base/json/json_reader.hpp"
 
 namespace fw {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // A page call as the bridge script posts it: the JSON text {key, doc, cmd, args} or {key, doc, cmd, bytes}.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <rapidjson/document.h>
 

@@ -2,7 +2,7 @@
 // The invocation key: a random value made once per run that every page call must carry. The injected page
 // script keeps it in a closure, so only calls made through that script are served.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "framework/bridge/page_script.hpp"
 
 #include "framework/bridge/page_script_function.hpp"
-#include "framework/json/json_reader.hpp"
+#include "base/json/json_reader.hpp"
 
 #include <fmt/format.h>
 

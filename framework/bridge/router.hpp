@@ -3,8 +3,8 @@
 // window's grants and handed to its plug-in; any other name goes to the application's command handler.
 // Calls that go nowhere are answered here with their error text.
 
-#include "framework/plugin/invoke.hpp"
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/invoke.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 #include <functional>
 #include <string>

@@ -8,7 +8,7 @@
 // fails.
 
 #include "framework/context/context.hpp"
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <pthread.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A semantic version (major.minor.patch, optional pre-release and build parts), read from its text.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <cstdint>
 #include <string>

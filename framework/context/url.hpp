@@ -2,7 +2,7 @@
 // An absolute URL split into its parts, for addresses fixed in the configuration (scheme "://" host
 // [":" port] path, with the path "/" when empty). Not a general URL parser.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,8 @@
 // The application as plug-ins and commands see it, for tests: directories and plug-ins the test sets, and a
 // record of what was asked of it (events, addresses opened, tasks).
 
-#include "framework/plugin/app_handle.hpp"
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/app_handle.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "framework/testing/log_capture.hpp"
 
-#include "framework/log/line_format.hpp"
+#include "base/log/line_format.hpp"
 
 #include <fmt/format.h>
 

@@ -2,7 +2,7 @@
 // A test's view of the log: keeps every record written while it lives (it installs itself as the process's
 // log sink and puts the previous sink back when it ends), for the test to compare with what it expects.
 
-#include "framework/log/log.hpp"
+#include "base/log/log.hpp"
 
 #include <memory>
 #include <ostream>

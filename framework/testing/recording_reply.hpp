@@ -1,7 +1,7 @@
 #pragma once
 // A page call for tests: made from a command name and JSON arguments, its one answer kept for the test.
 
-#include "framework/plugin/invoke.hpp"
+#include "framework/plugin_api/invoke.hpp"
 
 #include <memory>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "nimbrel-model/src/error_codes.hpp"
 
-#include "framework/log/log.hpp"
-#include "framework/text/debug_quoted.hpp"
+#include "base/log/log.hpp"
+#include "base/text/debug_quoted.hpp"
 #include "nimbrel-model/src/reader_errors.hpp"
 
 #include <array>

@@ -2,7 +2,7 @@
 // The maker's numbered error codes: each travels as a plain JSON integer inside an ErrorResponse and has a
 // long message (put into the error replies the request helper makes) and a short text form.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <rapidjson/document.h>
 

@@ -1,8 +1,8 @@
 // The reader of ErrorResponse: the first JSON value is read whole (syntax errors win), then matched
 // against the one variant, whose own errors are not reported.
 
-#include "framework/json/json_reader.hpp"
-#include "framework/text/utf8.hpp"
+#include "base/json/json_reader.hpp"
+#include "base/text/utf8.hpp"
 #include "nimbrel-model/src/json_position.hpp"
 #include "nimbrel-model/src/reader_errors.hpp"
 #include "nimbrel-model/src/records.hpp"

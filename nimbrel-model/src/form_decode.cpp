@@ -1,6 +1,6 @@
 #include "nimbrel-model/src/form_decode.hpp"
 
-#include "framework/text/percent_encoding.hpp"
+#include "base/text/percent_encoding.hpp"
 
 #include <algorithm>
 

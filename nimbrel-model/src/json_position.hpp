@@ -2,7 +2,7 @@
 // Reading a JSON text with rapidjson while knowing where each error happened: an input stream over a
 // byte range that counts what it has consumed, and the " at line L column C" suffix of error texts.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <rapidjson/reader.h>
 

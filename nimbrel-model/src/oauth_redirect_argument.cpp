@@ -1,8 +1,8 @@
 // The reader of the command argument "oauthRedirect", from the JSON value the command bridge delivers.
 // Its errors carry no position: the value was already parsed.
 
-#include "framework/json/value_description.hpp"
-#include "framework/text/utf8.hpp"
+#include "base/json/value_description.hpp"
+#include "base/text/utf8.hpp"
 #include "nimbrel-model/src/reader_errors.hpp"
 #include "nimbrel-model/src/records.hpp"
 

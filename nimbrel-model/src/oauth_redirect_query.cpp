@@ -1,7 +1,7 @@
 // The reader of OauthRedirect from the query of the provider's redirect URL.
 
-#include "framework/json/value_description.hpp"
-#include "framework/text/utf8.hpp"
+#include "base/json/value_description.hpp"
+#include "base/text/utf8.hpp"
 #include "nimbrel-model/src/form_decode.hpp"
 #include "nimbrel-model/src/reader_errors.hpp"
 #include "nimbrel-model/src/records.hpp"

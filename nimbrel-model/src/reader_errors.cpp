@@ -1,7 +1,7 @@
 #include "nimbrel-model/src/reader_errors.hpp"
 
-#include "framework/json/json_reader.hpp"
-#include "framework/json/value_description.hpp"
+#include "base/json/json_reader.hpp"
+#include "base/json/value_description.hpp"
 
 #include <fmt/format.h>
 

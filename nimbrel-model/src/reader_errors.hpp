@@ -1,8 +1,8 @@
 #pragma once
 // The pieces of the record readers' error texts that are the model's own (the value found is described by
-// framework/json/value_description), and the reading of an i32.
+// base/json/value_description), and the reading of an i32.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <rapidjson/document.h>
 

@@ -2,9 +2,9 @@
 // pass: the handler checks keys, kinds and lengths as the events come, so the first fault in the text is
 // the one reported, with the position where it was seen.
 
-#include "framework/json/json_reader.hpp"
-#include "framework/json/value_description.hpp"
-#include "framework/text/utf8.hpp"
+#include "base/json/json_reader.hpp"
+#include "base/json/value_description.hpp"
+#include "base/text/utf8.hpp"
 #include "nimbrel-model/src/json_position.hpp"
 #include "nimbrel-model/src/reader_errors.hpp"
 #include "nimbrel-model/src/records.hpp"

@@ -1,6 +1,6 @@
 // The compact JSON writers of the records.
 
-#include "framework/json/json_writer.hpp"
+#include "base/json/json_writer.hpp"
 #include "nimbrel-model/src/records.hpp"
 
 namespace nimbrel_model {

@@ -5,7 +5,7 @@
 // Reader errors from a JSON text end with " at line L column C": L counts from 1, C is the number of bytes
 // of that line up to and including the last byte the reader had looked at when it found the error.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 #include "nimbrel-model/src/error_codes.hpp"
 
 #include <rapidjson/document.h>

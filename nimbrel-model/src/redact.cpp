@@ -1,6 +1,6 @@
 #include "nimbrel-model/src/redact.hpp"
 
-#include "framework/text/utf8.hpp"
+#include "base/text/utf8.hpp"
 #include "nimbrel-model/src/form_decode.hpp"
 
 #include <array>

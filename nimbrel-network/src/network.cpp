@@ -1,6 +1,6 @@
 #include "nimbrel-network/src/network.hpp"
 
-#include "framework/log/log.hpp"
+#include "base/log/log.hpp"
 #include "nimbrel-network/src/body_text.hpp"
 #include "nimbrel-network/src/status_text.hpp"
 #include "nimbrel-network/src/transfer_loop.hpp"

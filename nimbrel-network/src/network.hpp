@@ -7,7 +7,7 @@
 // be built. A Network may be destroyed as soon as a call has returned: the work in flight keeps its own
 // copy of the settings.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 #include "nimbrel-model/src/records.hpp"
 #include "nimbrel-network/src/network_settings.hpp"
 #include "nimbrel-network/src/prepared_request.hpp"

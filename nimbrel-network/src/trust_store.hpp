@@ -12,7 +12,7 @@
 // (every connection leaves a new one), so in a burst of connections some find no fresh ticket yet and
 // do a full handshake.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <memory>
 #include <string>

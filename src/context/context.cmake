@@ -17,15 +17,10 @@ add_custom_command(
   COMMENT "Decoding the window icon"
   VERBATIM)
 
-add_library(quorvane_context STATIC ${context_dir}/generated_context.cpp ${icon_source})
-target_link_libraries(quorvane_context PUBLIC fw_context quorvane_page_assets quorvane_acl)
+quorvane_component(quorvane_context ${context_dir}/generated_context.cpp ${icon_source}
+  PUBLIC fw_context quorvane_page_assets quorvane_acl)
 
-if(QUORVANE_TESTS)
-  find_package(OpenSSL REQUIRED)
-  add_executable(quorvane_context_test ${context_dir}/generated_context_test.cpp ${context_dir}/acl_table_test.cpp
-                                       ${context_dir}/page_assets_test.cpp)
-  target_link_libraries(quorvane_context_test PRIVATE quorvane_context fw_app fw_testing OpenSSL::Crypto
-                                                      GTest::gtest_main)
-  target_compile_definitions(quorvane_context_test PRIVATE REPO_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(quorvane_context_test)
-endif()
+quorvane_test(quorvane_context_test ${context_dir}/generated_context_test.cpp ${context_dir}/acl_table_test.cpp
+                                    ${context_dir}/page_assets_test.cpp
+  LINK quorvane_context fw_app fw_testing OpenSSL::Crypto
+  DEFINITIONS REPO_DIR="${PROJECT_SOURCE_DIR}")

@@ -5,7 +5,7 @@
 //   auto context = fw::build_context_on_thread(quorvane::generated_context);
 
 #include "framework/context/context.hpp"
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <string>
 #include <string_view>

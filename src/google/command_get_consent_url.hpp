@@ -2,8 +2,8 @@
 // The page command "get_consent_url": the provider's consent URL for a Google sign-in through the page's
 // loopback redirect address.
 
-#include "framework/plugin/app_handle.hpp"
-#include "framework/plugin/invoke.hpp"
+#include "framework/plugin_api/app_handle.hpp"
+#include "framework/plugin_api/invoke.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <string>

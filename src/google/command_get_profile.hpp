@@ -1,8 +1,8 @@
 #pragma once
 // The page command "get_profile": fetches the signed-in user's profile with an access token.
 
-#include "framework/plugin/app_handle.hpp"
-#include "framework/plugin/invoke.hpp"
+#include "framework/plugin_api/app_handle.hpp"
+#include "framework/plugin_api/invoke.hpp"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The page command "get_token": exchanges the authorization code of the provider's redirect for tokens.
 
-#include "framework/plugin/app_handle.hpp"
-#include "framework/plugin/invoke.hpp"
+#include "framework/plugin_api/app_handle.hpp"
+#include "framework/plugin_api/invoke.hpp"
 #include "nimbrel-model/src/records.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 

@@ -2,25 +2,19 @@
 # Included from src/CMakeLists.txt: paths are relative to src/.
 include(GNUInstallDirs)
 
-add_library(brenlo_google STATIC
+quorvane_component(brenlo_google
   google/command_get_consent_url.cpp
   google/command_get_token.cpp
   google/command_get_profile.cpp
-  google/sign_in_settings.cpp)
-target_include_directories(brenlo_google PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(brenlo_google PUBLIC nimbrel_networking_account nimbrel_network nimbrel_model fw_plugin fw_log
-                                           fmt::fmt)
+  google/sign_in_settings.cpp
+  PUBLIC nimbrel_networking_account nimbrel_network nimbrel_model fw_plugin_api base fmt::fmt)
 
 # The settings file sits next to the program: in the build tree beside src/quorvane, and when installed.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/google/quorvane.conf ${CMAKE_CURRENT_BINARY_DIR}/quorvane.conf COPYONLY)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/google/quorvane.conf DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-if(QUORVANE_TESTS)
-  add_executable(brenlo_google_tests
-    google/sign_in_settings_test.cpp
-    google/commands_test.cpp)
-  target_link_libraries(brenlo_google_tests PRIVATE brenlo_google nimbrel_network_test_support GTest::gtest_main)
-  target_compile_definitions(brenlo_google_tests PRIVATE
-    QUORVANE_SHIPPED_SETTINGS="${CMAKE_CURRENT_SOURCE_DIR}/google/quorvane.conf")
-  gtest_discover_tests(brenlo_google_tests)
-endif()
+quorvane_test(brenlo_google_test
+  google/sign_in_settings_test.cpp
+  google/commands_test.cpp
+  LINK brenlo_google nimbrel_network_test_support
+  DEFINITIONS QUORVANE_SHIPPED_SETTINGS="${CMAKE_CURRENT_SOURCE_DIR}/google/quorvane.conf")

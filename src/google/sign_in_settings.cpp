@@ -1,6 +1,6 @@
 #include "src/google/sign_in_settings.hpp"
 
-#include "framework/log/log.hpp"
+#include "base/log/log.hpp"
 #include "src/log_targets.hpp"
 
 #include <fmt/format.h>

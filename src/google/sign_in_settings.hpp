@@ -3,7 +3,7 @@
 // trusted authorities. They come from the settings file installed next to the program ("quorvane.conf",
 // or the file QUORVANE_SETTINGS names), each key overridable by an environment variable.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 #include "nimbrel-network/src/network_settings.hpp"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "src/setup/command_start_server.hpp"
 
-#include "framework/log/log.hpp"
-#include "framework/text/utf8.hpp"
+#include "base/log/log.hpp"
+#include "base/text/utf8.hpp"
 #include "nimbrel-model/src/form_decode.hpp"
 #include "nimbrel-model/src/records.hpp"
 #include "nimbrel-model/src/redact.hpp"

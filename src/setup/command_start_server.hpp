@@ -2,8 +2,8 @@
 // The command "start_server": starts a loopback listener for the provider's redirect, serves the completion
 // page, and turns the reported redirect into the event "oauth_redirect_uri" for the page.
 
-#include "framework/plugin/app_handle.hpp"
-#include "framework/plugin/invoke.hpp"
+#include "framework/plugin_api/app_handle.hpp"
+#include "framework/plugin_api/invoke.hpp"
 #include "framework/plugins/oauth/listener.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 

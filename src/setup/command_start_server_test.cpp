@@ -1,6 +1,6 @@
 #include "src/setup/command_start_server.hpp"
 
-#include "framework/log/log.hpp"
+#include "base/log/log.hpp"
 #include "framework/plugins/oauth/connection.hpp"
 #include "framework/plugins/oauth/loopback_client.hpp"
 #include "framework/testing/fake_app.hpp"

@@ -1,7 +1,7 @@
 #include "src/setup/setup_hook.hpp"
 
-#include "framework/log/log.hpp"
-#include "framework/text/debug_quoted.hpp"
+#include "base/log/log.hpp"
+#include "base/text/debug_quoted.hpp"
 #include "src/log_targets.hpp"
 #include "src/setup/store.hpp"
 

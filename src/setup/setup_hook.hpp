@@ -2,8 +2,8 @@
 // The application's one-time preparation, run by the framework when its event loop starts: resolve and log
 // the local application data directory (the program stops when there is none), then prepare the stores.
 
-#include "framework/core/result.hpp"
-#include "framework/plugin/app_handle.hpp"
+#include "base/core/result.hpp"
+#include "framework/plugin_api/app_handle.hpp"
 
 #include <string>
 

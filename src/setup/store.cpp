@@ -1,6 +1,6 @@
 #include "src/setup/store.hpp"
 
-#include "framework/log/log.hpp"
+#include "base/log/log.hpp"
 #include "framework/plugins/store/store_plugin.hpp"
 #include "src/log_targets.hpp"
 

@@ -11,7 +11,7 @@
 // Each command gives the permissions "allow-<command>" and "deny-<command>" ("_" written "-").
 // A capability: {"identifier": …, "local": true, "windows": ["main"], "webviews": [], "permissions": ["core:default", …]}
 
-#include "framework/generator/generated_source.hpp"
+#include "base/generator/generated_source.hpp"
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>

@@ -5,7 +5,7 @@
 //
 //   generate_asset_table <page build folder> <output .cpp> <qualified function name>
 
-#include "framework/generator/generated_source.hpp"
+#include "base/generator/generated_source.hpp"
 
 #include <brotli/decode.h>
 #include <brotli/encode.h>

@@ -3,8 +3,8 @@
 // text nested deeper than that limit is never read.
 
 #include "framework/bridge/call_message.hpp"
-#include "framework/json/json_reader.hpp"
-#include "framework/text/utf8.hpp"
+#include "base/json/json_reader.hpp"
+#include "base/text/utf8.hpp"
 
 #include <algorithm>
 #include <cstdint>

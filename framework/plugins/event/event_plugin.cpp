@@ -1,8 +1,8 @@
 #include "framework/plugins/event/event_plugin.hpp"
 
 #include "framework/bridge/page_script.hpp"
-#include "framework/json/json_writer.hpp"
-#include "framework/plugin/command_args.hpp"
+#include "base/json/json_writer.hpp"
+#include "framework/plugin_api/command_args.hpp"
 
 namespace fw {
 namespace {

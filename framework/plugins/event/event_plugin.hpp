@@ -3,7 +3,7 @@
 // events itself (emit/emit_to); the host emits through emit(). Each event reaches the page's callback as
 // {event, id, payload}. A web view's listeners end with its document.
 
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/plugin.hpp"
 #include "framework/plugins/event/listener_table.hpp"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "framework/plugins/haptics/haptics_plugin.hpp"
 
-#include "framework/plugin/command_args.hpp"
+#include "framework/plugin_api/command_args.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

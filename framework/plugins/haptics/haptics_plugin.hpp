@@ -2,7 +2,7 @@
 // The haptics plug-in ("haptics"): vibrate, impact_feedback, selection_feedback and notification_feedback.
 // A desktop has no haptic hardware: each command checks its arguments and answers null without effect.
 
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 namespace fw::plugins {
 

@@ -1,7 +1,7 @@
 #include "framework/plugins/log/log_plugin.hpp"
 
-#include "framework/log/log.hpp"
-#include "framework/log/stream_output.hpp"
+#include "base/log/log.hpp"
+#include "base/log/stream_output.hpp"
 #include "framework/plugins/log/page_record.hpp"
 
 #include <fmt/format.h>

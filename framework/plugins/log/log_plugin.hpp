@@ -5,9 +5,9 @@
 //
 //   app.register_plugin(std::make_unique<fw::plugins::LogPlugin>("Quorvane"));
 
-#include "framework/log/file_output.hpp"
-#include "framework/log/pipeline.hpp"
-#include "framework/plugin/plugin.hpp"
+#include "base/log/file_output.hpp"
+#include "base/log/pipeline.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "framework/plugins/log/page_record.hpp"
 
-#include "framework/json/value_description.hpp"
-#include "framework/plugin/command_args.hpp"
+#include "base/json/value_description.hpp"
+#include "framework/plugin_api/command_args.hpp"
 
 namespace fw::plugins {
 

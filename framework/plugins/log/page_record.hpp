@@ -2,8 +2,8 @@
 // Reads the page's "log" command arguments {level 1-5, message, location?} into a log record:
 // levels 1..5 become trace, debug, info, warn, error; the target is "webview" or "webview:<location>".
 
-#include "framework/core/result.hpp"
-#include "framework/log/log.hpp"
+#include "base/core/result.hpp"
+#include "base/log/log.hpp"
 
 #include <rapidjson/document.h>
 
@@ -17,7 +17,7 @@ struct PageRecord {
   std::string message;
 };
 
-// Fails with the invalid-arguments text of the argument reader (framework/plugin/command_args), e.g.
+// Fails with the invalid-arguments text of the argument reader (framework/plugin_api/command_args), e.g.
 // "invalid args `level` for command `log`: command log missing required key level".
 // `bytes_payload` says that the page sent raw bytes instead of an argument object.
 Result<PageRecord, std::string> read_page_record(const rapidjson::Value& args, bool bytes_payload);

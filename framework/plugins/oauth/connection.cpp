@@ -1,8 +1,8 @@
 #include "framework/plugins/oauth/connection.hpp"
 
-#include "framework/log/log.hpp"
+#include "base/log/log.hpp"
 #include "framework/plugins/oauth/request_head.hpp"
-#include "framework/text/utf8.hpp"
+#include "base/text/utf8.hpp"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "framework/plugins/oauth/connection.hpp"
 
-#include "framework/log/log.hpp"
+#include "base/log/log.hpp"
 #include "framework/testing/log_capture.hpp"
 
 #include <gtest/gtest.h>

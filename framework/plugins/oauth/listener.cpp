@@ -1,6 +1,6 @@
 #include "framework/plugins/oauth/listener.hpp"
 
-#include "framework/log/log.hpp"
+#include "base/log/log.hpp"
 #include "framework/plugins/oauth/connection.hpp"
 #include "framework/plugins/oauth/loopback_port.hpp"
 #include "framework/plugins/oauth/socket.hpp"

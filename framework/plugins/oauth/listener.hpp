@@ -3,7 +3,7 @@
 // machine has IPv6, on [::1] (see loopback_port.hpp), and serves the completion page on both addresses, one
 // connection at a time on its own thread, until the page reports the redirect URL or a stop request arrives.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <chrono>
 #include <cstdint>

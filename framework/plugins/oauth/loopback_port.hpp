@@ -4,7 +4,7 @@
 // so a port that another process holds on one of them is passed over, as a busy port is. Plain functions,
 // safe from any thread.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 #include "framework/plugins/oauth/socket.hpp"
 
 #include <cstdint>

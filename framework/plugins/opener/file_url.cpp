@@ -1,6 +1,6 @@
 #include "framework/plugins/opener/file_url.hpp"
 
-#include "framework/text/percent_encoding.hpp"
+#include "base/text/percent_encoding.hpp"
 
 namespace fw::plugins {
 

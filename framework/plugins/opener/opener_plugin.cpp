@@ -1,6 +1,6 @@
 #include "framework/plugins/opener/opener_plugin.hpp"
 
-#include "framework/plugin/command_args.hpp"
+#include "framework/plugin_api/command_args.hpp"
 #include "framework/plugins/opener/file_url.hpp"
 #include "framework/plugins/opener/link_click_script.hpp"
 #include "framework/plugins/opener/url_scope.hpp"

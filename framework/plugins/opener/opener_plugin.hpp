@@ -2,7 +2,7 @@
 // The opener plug-in ("opener"): opens addresses of its scope with the desktop's default handler
 // (open_url), shows an existing item's folder (reveal_item_in_dir), and can add the link-click page script.
 
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 namespace fw::plugins {
 

@@ -2,7 +2,7 @@
 
 #include "framework/testing/fake_app.hpp"
 #include "framework/testing/recording_reply.hpp"
-#include "framework/testing/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

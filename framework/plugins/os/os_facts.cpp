@@ -1,6 +1,6 @@
 #include "framework/plugins/os/os_facts.hpp"
 
-#include "framework/json/json_writer.hpp"
+#include "base/json/json_writer.hpp"
 
 #include <sys/utsname.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 // arch, exe_extension, family, locale, os_type, platform, version, and hostname (which the window's grants
 // leave out).
 
-#include "framework/plugin/plugin.hpp"
+#include "framework/plugin_api/plugin.hpp"
 
 namespace fw::plugins {
 

@@ -2,7 +2,7 @@
 // Reading a whole file, and replacing a file so that a crash at any moment leaves either the old or the new
 // contents: write a temporary file beside it, flush it to disk, rename it over the old one, flush the folder.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "framework/plugins/store/atomic_file.hpp"
 
-#include "framework/testing/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include "framework/plugins/store/json_text.hpp"
 
-#include "framework/json/json_writer.hpp"
-#include "framework/text/utf8.hpp"
+#include "base/json/json_writer.hpp"
+#include "base/text/utf8.hpp"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Conversions between rapidjson values and the compact JSON text in which a store keeps each value.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <rapidjson/document.h>
 

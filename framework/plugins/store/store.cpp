@@ -1,11 +1,11 @@
 #include "framework/plugins/store/store.hpp"
 
-#include "framework/json/json_reader.hpp"
-#include "framework/log/log.hpp"
+#include "base/json/json_reader.hpp"
+#include "base/log/log.hpp"
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/plugins/store/json_text.hpp"
-#include "framework/text/debug_quoted.hpp"
-#include "framework/text/utf8.hpp"
+#include "base/text/debug_quoted.hpp"
+#include "base/text/utf8.hpp"
 
 namespace fw::plugins {
 namespace {

@@ -5,7 +5,7 @@
 // A file that exists but cannot be used is never lost: one that cannot be parsed is kept beside the store as
 // "<name>.unreadable" before the store starts empty, and one that cannot be read at all is never replaced.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 #include "framework/plugins/store/store_format.hpp"
 
 #include <rapidjson/document.h>

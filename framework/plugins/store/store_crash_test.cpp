@@ -6,7 +6,7 @@
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/plugins/store/store.hpp"
 #include "framework/plugins/store/store_format.hpp"
-#include "framework/testing/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,9 +1,9 @@
 #include "framework/plugins/store/store_format.hpp"
 
-#include "framework/json/json_reader.hpp"
-#include "framework/json/json_writer.hpp"
+#include "base/json/json_reader.hpp"
+#include "base/json/json_writer.hpp"
 #include "framework/plugins/store/json_text.hpp"
-#include "framework/text/utf8.hpp"
+#include "base/text/utf8.hpp"
 
 namespace fw::plugins {
 namespace {

@@ -3,7 +3,7 @@
 // line feed after the closing brace. Reading accepts any JSON layout as long as the text is one object of
 // UTF-8 text nested no deeper than the JSON reader's limit (128 levels, the object included).
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <functional>
 #include <map>

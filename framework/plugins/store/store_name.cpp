@@ -1,6 +1,6 @@
 #include "framework/plugins/store/store_name.hpp"
 
-#include "framework/text/debug_quoted.hpp"
+#include "base/text/debug_quoted.hpp"
 
 namespace fw::plugins {
 namespace {

@@ -2,7 +2,7 @@
 // The names under which the page may open a store: a single file name inside the application data folder.
 // Host code places stores by any path; the page names only the file. Thread-safe: no state.
 
-#include "framework/core/result.hpp"
+#include "base/core/result.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
 #include "framework/plugins/store/store_plugin.hpp"
 
-#include "framework/json/json_writer.hpp"
-#include "framework/plugin/command_args.hpp"
+#include "base/json/json_writer.hpp"
+#include "framework/plugin_api/command_args.hpp"
 #include "framework/plugins/store/store_name.hpp"
 #include "framework/plugins/store/store_registry.hpp"
-#include "framework/text/utf8.hpp"
+#include "base/text/utf8.hpp"
 
 #include <fmt/format.h>
 

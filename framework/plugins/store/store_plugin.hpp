@@ -3,8 +3,8 @@
 // offered to host code (open_store) and to the page (load, get, set, delete... by resource id). Changes
 // are saved 100 ms after the last of a burst, and every open store is saved again at exit.
 
-#include "framework/core/result.hpp"
-#include "framework/plugin/plugin.hpp"
+#include "base/core/result.hpp"
+#include "framework/plugin_api/plugin.hpp"
 #include "framework/plugins/store/save_timer.hpp"
 #include "framework/plugins/store/store.hpp"
 

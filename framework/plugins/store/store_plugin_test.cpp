@@ -3,8 +3,8 @@
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/testing/fake_app.hpp"
 #include "framework/testing/recording_reply.hpp"
-#include "framework/testing/temp_dir.hpp"
-#include "framework/text/debug_quoted.hpp"
+#include "base/testing/temp_dir.hpp"
+#include "base/text/debug_quoted.hpp"
 
 #include <gtest/gtest.h>
 

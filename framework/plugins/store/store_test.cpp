@@ -2,7 +2,7 @@
 
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/testing/log_capture.hpp"
-#include "framework/testing/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

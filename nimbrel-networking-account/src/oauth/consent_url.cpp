@@ -1,6 +1,6 @@
 #include "nimbrel-networking-account/src/oauth/consent_url.hpp"
 
-#include "framework/text/percent_encoding.hpp"
+#include "base/text/percent_encoding.hpp"
 #include "nimbrel-networking-account/src/oauth/random_text.hpp"
 
 namespace nimbrel_networking_account::oauth {

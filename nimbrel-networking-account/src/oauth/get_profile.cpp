@@ -1,6 +1,6 @@
 #include "nimbrel-networking-account/src/oauth/get_profile.hpp"
 
-#include "framework/log/log.hpp"
+#include "base/log/log.hpp"
 #include "nimbrel-model/src/redact.hpp"
 
 namespace nimbrel_networking_account::oauth {

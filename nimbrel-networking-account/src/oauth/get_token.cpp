@@ -1,8 +1,8 @@
 #include "nimbrel-networking-account/src/oauth/get_token.hpp"
 
-#include "framework/json/json_writer.hpp"
-#include "framework/log/log.hpp"
-#include "framework/text/debug_quoted.hpp"
+#include "base/json/json_writer.hpp"
+#include "base/log/log.hpp"
+#include "base/text/debug_quoted.hpp"
 #include "nimbrel-model/src/redact.hpp"
 
 namespace nimbrel_networking_account::oauth {

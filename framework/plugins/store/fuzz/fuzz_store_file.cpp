@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the store file reader as a file's contents. What it reads must write back as a file
 // that reads to the same map, nested no deeper than a store file may be.
 
-#include "framework/json/json_reader.hpp"
+#include "base/json/json_reader.hpp"
 #include "framework/plugins/store/store_format.hpp"
 
 #include <cstdint>

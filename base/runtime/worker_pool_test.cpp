@@ -1,0 +1,78 @@
+#include "base/runtime/worker_pool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <barrier>
+#include <future>
+
+namespace fw {
+namespace {
+
+TEST(WorkerPool, SizeIsAtLeastFour) { EXPECT_GE(WorkerPool::default_size(), 4u); }
+
+TEST(WorkerPool, TasksRunAtTheSameTime) {
+  // Four tasks that each wait for the other three can only finish if all four run at once.
+  WorkerPool pool(4);
+  std::barrier meeting(4);
+  std::atomic<int> done{0};
+  std::promise<void> all_done;
+  for (int i = 0; i < 4; ++i)
+    pool.spawn([&] {
+      meeting.arrive_and_wait();
+      if (++done == 4) all_done.set_value();
+    });
+  all_done.get_future().wait();
+  EXPECT_EQ(done, 4);
+}
+
+TEST(WorkerPool, EveryTaskRunsOnce) {
+  std::atomic<int> runs{0};
+  {
+    WorkerPool pool(4);
+    std::atomic<int> pending{1000};
+    std::promise<void> finished;
+    for (int i = 0; i < 1000; ++i)
+      pool.spawn([&] {
+        ++runs;
+        if (--pending == 0) finished.set_value();
+      });
+    finished.get_future().wait();
+  }
+  EXPECT_EQ(runs, 1000);
+}
+
+TEST(WorkerPool, ShutdownJoinsAndRefusesLaterTasks) {
+  WorkerPool pool(2);
+  std::promise<void> ran;
+  pool.spawn([&] { ran.set_value(); });
+  ran.get_future().wait();
+  pool.shutdown();
+  EXPECT_EQ(pool.size(), 0u);
+  EXPECT_FALSE(pool.spawn([] { FAIL() << "ran after shutdown"; }));
+}
+
+TEST(WorkerPool, QueuedTasksAreDroppedAndReleasedAtShutdown) {
+  WorkerPool pool(1);
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  std::promise<void> started;
+  pool.spawn([&, gate] {
+    started.set_value();
+    gate.wait();
+  });
+  started.get_future().wait();
+  auto held = std::make_shared<int>(7);
+  std::weak_ptr<int> watch = held;
+  std::atomic<bool> queued_ran{false};
+  pool.spawn([held, &queued_ran] { queued_ran = true; });
+  held.reset();
+  // The first task is still blocked: shutdown drops the queued one and lets the busy worker go.
+  pool.shutdown(std::chrono::milliseconds(0));
+  release.set_value();
+  EXPECT_FALSE(queued_ran);
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,94 @@
+# How every part of the tree is built: a component library, its tests, its fuzz targets and the sources the
+# build generates. Each folder's CMakeLists.txt names its files and dependencies through these functions only.
+#
+# Headers are included by their path from the top of the repository ("framework/bridge/bridge.hpp"); a
+# component makes that root public once, so whatever links it finds every header the same way.
+
+# quorvane_component(<name> <source>... [PUBLIC <dependency>...] [PRIVATE <dependency>...])
+# A static library of the given sources.
+function(quorvane_component name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC;PRIVATE")
+  if(NOT arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quorvane_component(${name}): no sources")
+  endif()
+  add_library(${name} STATIC ${arg_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+endfunction()
+
+# quorvane_test(<name>_test <source>... [LINK <dependency>...] [DEFINITIONS <definition>...]
+#               [DEPENDS <target>...] [RESOURCE_LOCK <lock>])
+# A GoogleTest program, each of its tests registered with CTest under its own name. Built only with
+# QUORVANE_TESTS, after the DEPENDS targets (programs it starts). Tests that hold the same RESOURCE_LOCK never
+# run at the same time.
+function(quorvane_test name)
+  if(NOT QUORVANE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "RESOURCE_LOCK" "LINK;DEFINITIONS;DEPENDS")
+  if(NOT name MATCHES "_test$")
+    message(FATAL_ERROR "quorvane_test(${name}): test programs are named <thing>_test")
+  endif()
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${arg_LINK} GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
+  if(arg_DEPENDS)
+    add_dependencies(${name} ${arg_DEPENDS})
+  endif()
+  if(arg_RESOURCE_LOCK)
+    gtest_discover_tests(${name} PROPERTIES RESOURCE_LOCK ${arg_RESOURCE_LOCK})
+  else()
+    gtest_discover_tests(${name})
+  endif()
+endfunction()
+
+# quorvane_node_test(<name> <argument>...)
+# A test run by Node.js (node <arguments>) where the PATH has it. Built only with QUORVANE_TESTS.
+function(quorvane_node_test name)
+  if(NOT QUORVANE_TESTS)
+    return()
+  endif()
+  find_program(NODE_EXECUTABLE node)
+  if(NODE_EXECUTABLE)
+    add_test(NAME ${name} COMMAND ${NODE_EXECUTABLE} ${ARGN})
+  endif()
+endfunction()
+
+# quorvane_fuzz_target(<name> <source>... LINK <dependency>...)
+# A libFuzzer program (see scripts/fuzz.sh). Built only with QUORVANE_FUZZ and clang.
+function(quorvane_fuzz_target name)
+  if(NOT QUORVANE_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINK")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${arg_LINK})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+endfunction()
+
+# quorvane_generated_component(<name> GENERATOR <program> INPUT <path> FUNCTION <qualified function>
+#                              COMMENT <text> [DEPENDS <file>...] [PUBLIC <dependency>...])
+# A library of one source that <program> writes at build time from <path>: the program is run as
+# `<program> <path> <source> <function>` whenever it or one of the DEPENDS changes.
+function(quorvane_generated_component name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "GENERATOR;INPUT;FUNCTION;COMMENT" "DEPENDS;PUBLIC")
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  add_custom_command(
+    OUTPUT ${source}
+    COMMAND ${arg_GENERATOR} ${arg_INPUT} ${source} ${arg_FUNCTION}
+    DEPENDS ${arg_GENERATOR} ${arg_DEPENDS}
+    COMMENT "${arg_COMMENT}"
+    VERBATIM)
+  quorvane_component(${name} ${source} PUBLIC ${arg_PUBLIC})
+endfunction()
+
+# quorvane_embedded_text(<output .cpp> TEMPLATE <.cpp.in> FILE <text file> VARIABLE <name>)
+# Writes <output> from the template with @<name>@ replaced by the file's text, again whenever the file changes.
+function(quorvane_embedded_text output)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEMPLATE;FILE;VARIABLE" "")
+  get_filename_component(file ${arg_FILE} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  file(READ ${file} ${arg_VARIABLE})
+  configure_file(${arg_TEMPLATE} ${output} @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+endfunction()
