@@ -32,8 +32,6 @@ class WorkerPool {
   // share of the pool's state, so nothing it uses is destroyed under it, and the process exit ends it.
   void shutdown(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
 
-  std::size_t size() const { return threads_.size(); }
-
  private:
   struct State {
     std::mutex mutex;

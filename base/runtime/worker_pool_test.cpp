@@ -43,12 +43,22 @@ TEST(WorkerPool, EveryTaskRunsOnce) {
 }
 
 TEST(WorkerPool, ShutdownJoinsAndRefusesLaterTasks) {
+  // A worker's thread-local objects are destroyed when its thread ends; a joined thread has ended.
+  static std::atomic<int> ended{0};
+  struct AtThreadEnd {
+    ~AtThreadEnd() { ++ended; }
+  };
   WorkerPool pool(2);
   std::promise<void> ran;
-  pool.spawn([&] { ran.set_value(); });
+  pool.spawn([&] {
+    thread_local AtThreadEnd marker;
+    (void)marker;
+    ran.set_value();
+  });
   ran.get_future().wait();
+  EXPECT_EQ(ended, 0);
   pool.shutdown();
-  EXPECT_EQ(pool.size(), 0u);
+  EXPECT_EQ(ended, 1);
   EXPECT_FALSE(pool.spawn([] { FAIL() << "ran after shutdown"; }));
 }
 

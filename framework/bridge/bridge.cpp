@@ -99,8 +99,6 @@ void Bridge::document_committed(std::string_view webview) {
   it->second.committed();
 }
 
-std::uint64_t Bridge::generation(std::string_view webview) const { return pages_->generation(webview); }
-
 void Bridge::message(std::string_view webview, std::string_view window, std::string text, bool local,
                      std::unique_ptr<backend::MessageReply> reply) {
   auto parsed = parse_call_message(text);
