@@ -1,7 +1,10 @@
 #pragma once
 // The asynchronous runtime: a fixed set of worker threads that run submitted tasks, each task once, in any
 // order and at the same time as one another. Shut down once, at exit; tasks submitted after that are dropped.
+// A worker that runs out of tasks looks for the next one for a moment before it sleeps: in a burst of small
+// tasks, each sent soon after the last, neither the sender nor the worker then pays for a wake-up.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -38,6 +41,8 @@ class WorkerPool {
     std::condition_variable wake;
     std::condition_variable idle;
     std::deque<std::function<void()>> queue;
+    std::atomic<bool> queued{false};  // !queue.empty(), for the workers that look without the lock
+    std::size_t looking = 0;          // workers looking for a task before they sleep
     std::size_t running = 0;
     std::size_t alive = 0;
     bool stopping = false;
