@@ -50,10 +50,12 @@ bool WorkerPool::spawn(std::function<void()> task) {
 
 void WorkerPool::work(std::shared_ptr<State> state) {
   std::unique_lock lock(state->mutex);
+  bool burst = false;  // the last task came right behind another one
   for (;;) {
-    if (state->queue.empty() && !state->stopping) {
-      // Out of tasks: look for the next one for a moment before sleeping. Tasks often come in bursts, each soon
-      // after the last; one found this way costs neither its sender nor this worker a wake-up.
+    bool found = false;
+    if (state->queue.empty() && !state->stopping && burst) {
+      // Out of tasks in a burst: look for the next one for a moment before sleeping. In a burst each task comes
+      // soon after the last; one found this way costs neither its sender nor this worker a wake-up.
       ++state->looking;
       lock.unlock();
       const auto until = std::chrono::steady_clock::now() + kLookFor;
@@ -61,9 +63,11 @@ void WorkerPool::work(std::shared_ptr<State> state) {
         for (int i = 0; i < 32; ++i) pause_briefly();
       lock.lock();
       --state->looking;
-      state->wake.wait(lock, [&] { return state->stopping || !state->queue.empty(); });
+      found = !state->queue.empty();
     }
+    state->wake.wait(lock, [&] { return state->stopping || !state->queue.empty(); });
     if (state->stopping) break;
+    burst = found || state->queue.size() > 1;
     std::function<void()> task = std::move(state->queue.front());
     state->queue.pop_front();
     state->queued.store(!state->queue.empty(), std::memory_order_relaxed);

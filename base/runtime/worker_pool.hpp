@@ -1,8 +1,9 @@
 #pragma once
 // The asynchronous runtime: a fixed set of worker threads that run submitted tasks, each task once, in any
 // order and at the same time as one another. Shut down once, at exit; tasks submitted after that are dropped.
-// A worker that runs out of tasks looks for the next one for a moment before it sleeps: in a burst of small
-// tasks, each sent soon after the last, neither the sender nor the worker then pays for a wake-up.
+// A worker that runs out of tasks in a burst (its last task came right behind another) looks for the next one for
+// a moment before it sleeps: in a burst of small tasks, each sent soon after the last, neither the sender nor the
+// worker then pays for a wake-up. A task that comes alone costs no looking.
 
 #include <atomic>
 #include <chrono>

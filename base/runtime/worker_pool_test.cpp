@@ -43,13 +43,14 @@ TEST(WorkerPool, EveryTaskRunsOnce) {
 }
 
 TEST(WorkerPool, TasksSentWhileAWorkerLooksForOneStartEvenWhenTheFirstBlocks) {
-  // Right after a task, its worker looks for the next one and a task sent then wakes nobody. Of two tasks sent
-  // then, the looking worker takes the first, which blocks; the second must still start, on the other worker.
+  // Right after a task of a burst, its worker looks for the next one and a task sent then wakes nobody. Of two
+  // tasks sent then, the looking worker takes the first, which blocks; the second must still start, on the other
+  // worker.
   WorkerPool pool(2);
   for (int round = 0; round < 200; ++round) {
-    std::promise<void> quick_ran;
-    pool.spawn([&] { quick_ran.set_value(); });
-    quick_ran.get_future().wait();
+    std::promise<void> quick_ran[2];
+    for (auto& ran : quick_ran) pool.spawn([&ran] { ran.set_value(); });  // a burst of two
+    for (auto& ran : quick_ran) ran.get_future().wait();
     std::promise<void> release;
     std::shared_future<void> gate = release.get_future().share();
     auto second_ran = std::make_shared<std::promise<void>>();
