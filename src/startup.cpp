@@ -11,6 +11,7 @@
 #include "nimbrel-network/src/transfer_loop.hpp"
 #include "src/context/generated_context.hpp"
 #include "src/context/page_names.hpp"
+#include "src/google/sign_in_settings.hpp"
 #include "src/invoke_handler.hpp"
 #include "src/setup/setup_hook.hpp"
 
@@ -30,6 +31,10 @@ int run(const StartupHooks& hooks) {
   // A log line written to a closed pipe must not end the program; the network library wants the same.
   std::signal(SIGPIPE, SIG_IGN);
   nimbrel_network::global_init();
+  // The authorities the sign-in trusts take tens of milliseconds to read: read now, before its first calls.
+  std::jthread trust_store;
+  if (auto settings = google::load_sign_in_settings())
+    trust_store = nimbrel_network::TrustStore::build_ahead(settings->ca_file);
 
   fw::Builder builder;
   builder.plugin(std::make_unique<fw::plugins::LogPlugin>(std::string(kProductName)))

@@ -1,7 +1,11 @@
 #pragma once
 // The asynchronous runtime: a fixed set of worker threads that run submitted tasks, each task once, in any
 // order and at the same time as one another. Shut down once, at exit; tasks submitted after that are dropped.
+// A worker that runs out of tasks in a burst (its last task came right behind another) looks for the next one for
+// a moment before it sleeps: in a burst of small tasks, each sent soon after the last, neither the sender nor the
+// worker then pays for a wake-up. A task that comes alone costs no looking.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -32,14 +36,14 @@ class WorkerPool {
   // share of the pool's state, so nothing it uses is destroyed under it, and the process exit ends it.
   void shutdown(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
 
-  std::size_t size() const { return threads_.size(); }
-
  private:
   struct State {
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
     std::deque<std::function<void()>> queue;
+    std::atomic<bool> queued{false};  // !queue.empty(), for the workers that look without the lock
+    std::size_t looking = 0;          // workers looking for a task before they sleep
     std::size_t running = 0;
     std::size_t alive = 0;
     bool stopping = false;

@@ -42,13 +42,44 @@ TEST(WorkerPool, EveryTaskRunsOnce) {
   EXPECT_EQ(runs, 1000);
 }
 
+TEST(WorkerPool, TasksSentWhileAWorkerLooksForOneStartEvenWhenTheFirstBlocks) {
+  // Right after a task of a burst, its worker looks for the next one and a task sent then wakes nobody. Of two
+  // tasks sent then, the looking worker takes the first, which blocks; the second must still start, on the other
+  // worker.
+  WorkerPool pool(2);
+  for (int round = 0; round < 200; ++round) {
+    std::promise<void> quick_ran[2];
+    for (auto& ran : quick_ran) pool.spawn([&ran] { ran.set_value(); });  // a burst of two
+    for (auto& ran : quick_ran) ran.get_future().wait();
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    auto second_ran = std::make_shared<std::promise<void>>();
+    pool.spawn([gate] { gate.wait(); });
+    pool.spawn([second_ran] { second_ran->set_value(); });
+    // A bound only to end the test if the second task never starts; it normally starts at once.
+    const bool started = second_ran->get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    release.set_value();
+    ASSERT_TRUE(started) << "round " << round << ": a task waited behind a blocked one while a worker slept";
+  }
+}
+
 TEST(WorkerPool, ShutdownJoinsAndRefusesLaterTasks) {
+  // A worker's thread-local objects are destroyed when its thread ends; a joined thread has ended.
+  static std::atomic<int> ended{0};
+  struct AtThreadEnd {
+    ~AtThreadEnd() { ++ended; }
+  };
   WorkerPool pool(2);
   std::promise<void> ran;
-  pool.spawn([&] { ran.set_value(); });
+  pool.spawn([&] {
+    thread_local AtThreadEnd marker;
+    (void)marker;
+    ran.set_value();
+  });
   ran.get_future().wait();
+  EXPECT_EQ(ended, 0);
   pool.shutdown();
-  EXPECT_EQ(pool.size(), 0u);
+  EXPECT_EQ(ended, 1);
   EXPECT_FALSE(pool.spawn([] { FAIL() << "ran after shutdown"; }));
 }
 

@@ -1,5 +1,6 @@
 #include "framework/bridge/bridge.hpp"
 
+#include "framework/bridge/answer_queue.hpp"
 #include "framework/bridge/call_message.hpp"
 #include "framework/bridge/page_script.hpp"
 
@@ -8,21 +9,44 @@
 
 namespace fw {
 
-// What outlives the bridge for the answers still on their way: the UI thread and the documents' generations.
+// What outlives the bridge for the answers still on their way: the UI thread, the documents' generations and
+// the answers waiting for the UI thread.
 struct Bridge::Pages {
   backend::Backend* ui = nullptr;
   std::map<std::string, DocumentTracker, std::less<>> trackers;
+  AnswerQueue answers;
+  std::vector<AnswerQueue::Answer> delivered;  // UI thread: storage of the last batch, used again by the next
 
   std::uint64_t generation(std::string_view webview) const {
     auto it = trackers.find(webview);
     return it == trackers.end() ? 0 : it->second.generation();
   }
+
+  // Sends the waiting answers to their documents, oldest first; an answer for a replaced document is dropped.
+  // UI thread.
+  void deliver() {
+    delivered = answers.take(std::move(delivered));
+    std::string text;  // one buffer for the batch's reply texts
+    for (auto& answer : delivered) {
+      if (generation(answer.webview) == answer.generation) {
+        reply_envelope(answer.ok, answer.json, text);
+        answer.reply->send(text);
+      }
+      answer.reply.reset();
+    }
+    delivered.clear();
+  }
 };
 
 namespace {
 
+// Queues an answer; the first of a batch has the UI thread deliver them all. Any thread.
+void hand_over(const std::shared_ptr<Bridge::Pages>& pages, AnswerQueue::Answer answer) {
+  if (pages->answers.add(std::move(answer))) pages->ui->post([pages] { pages->deliver(); });
+}
+
 // Carries one answer to the page document that made the call; an answer for a replaced document is dropped.
-class PageReplySink final : public ReplySink, public std::enable_shared_from_this<PageReplySink> {
+class PageReplySink final : public ReplySink {
  public:
   PageReplySink(std::shared_ptr<Bridge::Pages> pages, std::string webview, std::uint64_t generation,
                 std::string command, std::unique_ptr<backend::MessageReply> reply)
@@ -33,35 +57,22 @@ class PageReplySink final : public ReplySink, public std::enable_shared_from_thi
         reply_(std::move(reply)) {}
 
   ~PageReplySink() override {
-    if (!reply_ || sent_) return;
-    // Nobody answered: tell the page rather than leave its promise pending, on the UI thread.
-    auto pages = pages_;
-    auto webview = webview_;
-    auto generation = generation_;
-    auto text = reply_envelope(false, json_string(unanswered_text(command_)));
-    pages->ui->post([pages, webview, generation, text, reply = std::move(reply_)] {
-      if (pages->generation(webview) == generation) reply->send(text);
-    });
+    // Nobody answered: tell the page rather than leave its promise pending.
+    if (reply_) hand(false, json_string(unanswered_text(command_)));
   }
 
-  void send(bool ok, std::string json) override {
-    sent_ = true;
-    auto deliver = [self = shared_from_this(), text = reply_envelope(ok, json)] {
-      if (self->pages_->generation(self->webview_) == self->generation_) self->reply_->send(text);
-      self->reply_.reset();
-    };
-    // Answered on the UI thread (a plug-in that answers at once): no need to wait for the next loop turn.
-    pages_->ui->run_on_ui_thread(std::move(deliver));
-  }
+  void send(bool ok, std::string json) override { hand(ok, std::move(json)); }
 
  private:
+  void hand(bool ok, std::string json) {
+    hand_over(pages_, {std::move(reply_), ok, std::move(json), std::move(webview_), generation_});
+  }
+
   std::shared_ptr<Bridge::Pages> pages_;
   std::string webview_;
   std::uint64_t generation_;
   std::string command_;
-  // Shared so the UI-thread task that answers (or drops) it can own it; touched on the UI thread only.
-  std::shared_ptr<backend::MessageReply> reply_;
-  bool sent_ = false;
+  std::unique_ptr<backend::MessageReply> reply_;  // moved on with the answer, unused here
 };
 
 }  // namespace
@@ -87,8 +98,6 @@ void Bridge::document_committed(std::string_view webview) {
   if (it == pages_->trackers.end()) it = pages_->trackers.emplace(std::string(webview), DocumentTracker{}).first;
   it->second.committed();
 }
-
-std::uint64_t Bridge::generation(std::string_view webview) const { return pages_->generation(webview); }
 
 void Bridge::message(std::string_view webview, std::string_view window, std::string text, bool local,
                      std::unique_ptr<backend::MessageReply> reply) {

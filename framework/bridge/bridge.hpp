@@ -30,9 +30,6 @@ class Bridge {
   // From now on calls are routed at once; the ones that waited go first, in arrival order.
   void set_ready();
 
-  // The current page generation of a web view (0 before its first document).
-  std::uint64_t generation(std::string_view webview) const;
-
   struct Pages;  // shared with the answers on their way
 
  private:

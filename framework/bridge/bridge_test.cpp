@@ -86,13 +86,49 @@ TEST(Bridge, ReplyReachesThePageOnTheUiThread) {
   EXPECT_EQ(h.answers.texts, (std::vector<std::string>{"1{\"a\":1}", "0\"nope\""}));
 }
 
-TEST(Bridge, AnswerGivenOnTheUiThreadGoesAtOnce) {
+TEST(Bridge, AnswersFromWorkersGoToThePageTogetherInOneUiTask) {
   Harness h;
   h.bridge.document_committed("main");
   h.bridge.set_ready();
-  h.post(Harness::call("quick"));
-  h.routed[0].responder.resolve("true");
-  EXPECT_EQ(h.answers.texts, std::vector<std::string>{"1true"});
+  constexpr int kCalls = 200;
+  for (int i = 0; i < kCalls; ++i) h.post(Harness::call("c" + std::to_string(i)));
+  ASSERT_EQ(h.routed.size(), std::size_t(kCalls));
+  std::thread worker([&] {
+    for (int i = 0; i < kCalls; ++i) h.routed[i].responder.resolve(std::to_string(i));
+  });
+  worker.join();
+  EXPECT_EQ(h.ui.tasks.size(), 1u);
+  EXPECT_EQ(h.answers.released, 0);  // replies are used and let go on the UI thread only
+  h.run_ui();
+  std::vector<std::string> expected;
+  for (int i = 0; i < kCalls; ++i) expected.push_back("1" + std::to_string(i));
+  EXPECT_EQ(h.answers.texts, expected);
+  EXPECT_EQ(h.answers.released, kCalls);
+  h.routed.clear();
+
+  // Once that task has run, the next answer starts a new batch.
+  h.post(Harness::call("later"));
+  std::thread([&] { h.routed[0].responder.resolve("true"); }).join();
+  EXPECT_EQ(h.ui.tasks.size(), 1u);
+  h.run_ui();
+  EXPECT_EQ(h.answers.texts.back(), "1true");
+}
+
+TEST(Bridge, AnswersGivenOnTheUiThreadJoinTheBatchInTheOrderGiven) {
+  Harness h;
+  h.bridge.document_committed("main");
+  h.bridge.set_ready();
+  for (const char* command : {"a", "b", "c", "d"}) h.post(Harness::call(command));
+  h.routed[2].responder.resolve("\"c\"");  // a plug-in that answers at once, on the UI thread
+  std::thread([&] {
+    h.routed[0].responder.resolve("\"a\"");
+    h.routed[1].responder.reject_text("b failed");
+  }).join();
+  h.routed[3].responder.resolve("\"d\"");
+  EXPECT_TRUE(h.answers.texts.empty());
+  EXPECT_EQ(h.ui.tasks.size(), 1u);
+  h.run_ui();
+  EXPECT_EQ(h.answers.texts, (std::vector<std::string>{"1\"c\"", "1\"a\"", "0\"b failed\"", "1\"d\""}));
 }
 
 TEST(Bridge, CallWithoutTheKeyIsDroppedUnanswered) {

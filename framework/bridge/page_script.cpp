@@ -38,12 +38,9 @@ std::string unanswered_text(std::string_view command) {
   return fmt::format("Command {}{}", command, kUnanswered);
 }
 
-std::string reply_envelope(bool ok, std::string_view json) {
-  std::string out;
-  out.reserve(json.size() + 1);
-  out.push_back(ok ? '1' : '0');
+void reply_envelope(bool ok, std::string_view json, std::string& out) {
+  out.assign(1, ok ? '1' : '0');
   out.append(json);
-  return out;
 }
 
 }  // namespace fw

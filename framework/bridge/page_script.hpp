@@ -19,7 +19,7 @@ std::string callback_script(std::uint64_t callback_id, std::string_view data_jso
 // script gives it when the host releases a reply unanswered.
 std::string unanswered_text(std::string_view command);
 
-// The page's answer text: "1" + reply JSON, or "0" + error JSON.
-std::string reply_envelope(bool ok, std::string_view json);
+// The page's answer text, written over `out`: "1" + reply JSON, or "0" + error JSON.
+void reply_envelope(bool ok, std::string_view json, std::string& out);
 
 }  // namespace fw

@@ -7,9 +7,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace nimbrel_network {
 namespace {
@@ -32,6 +34,17 @@ fw::Result<void, std::string> fill(X509_STORE* store, const std::string& extra_p
   ERR_clear_error();  // the read that ends the loop leaves a "no start line" error behind
   if (added == 0) return fw::err(fmt::format("no certificate in the trusted certificate file {}", extra_pem_file));
   return {};
+}
+
+// A new store of the system's authorities and those in `extra_pem_file`.
+fw::Result<X509_STORE*, std::string> new_store(const std::string& extra_pem_file) {
+  X509_STORE* store = X509_STORE_new();
+  if (!store) return fw::err(std::string("could not create a certificate store"));
+  if (auto filled = fill(store, extra_pem_file); !filled) {
+    X509_STORE_free(store);
+    return fw::err(filled.error());
+  }
+  return store;
 }
 
 }  // namespace
@@ -65,21 +78,45 @@ struct TrustStore::SessionShare {
   }
 };
 
+namespace {
+
+// The stores built so far, by extra file, and those being built. Lives to the end of the process.
+struct Registry {
+  std::mutex mutex;
+  std::condition_variable ended;  // a build ended
+  std::map<std::string, std::shared_ptr<const TrustStore>> stores;
+  std::set<std::string> building;
+};
+
+Registry& registry() {
+  static auto* registry = new Registry();
+  return *registry;
+}
+
+}  // namespace
+
 fw::Result<std::shared_ptr<const TrustStore>, std::string> TrustStore::with_extra_file(
     const std::string& extra_pem_file) {
-  static std::mutex mutex;
-  static auto* built = new std::map<std::string, std::shared_ptr<const TrustStore>>();  // lives to the end
-  std::lock_guard lock(mutex);
-  if (auto found = built->find(extra_pem_file); found != built->end()) return found->second;
-  X509_STORE* store = X509_STORE_new();
-  if (!store) return fw::err(std::string("could not create a certificate store"));
-  if (auto filled = fill(store, extra_pem_file); !filled) {
-    X509_STORE_free(store);
-    return fw::err(filled.error());
-  }
-  std::shared_ptr<const TrustStore> trust(new TrustStore(store, std::make_unique<SessionShare>()));
-  built->emplace(extra_pem_file, trust);
+  Registry& built = registry();
+  std::unique_lock lock(built.mutex);
+  built.ended.wait(lock, [&] { return !built.building.contains(extra_pem_file); });
+  if (auto found = built.stores.find(extra_pem_file); found != built.stores.end()) return found->second;
+  // Built without the lock, so that the stores already built stay at hand meanwhile.
+  built.building.insert(extra_pem_file);
+  lock.unlock();
+  auto store = new_store(extra_pem_file);
+  std::shared_ptr<const TrustStore> trust;
+  if (store) trust.reset(new TrustStore(*store, std::make_unique<SessionShare>()));
+  lock.lock();
+  built.building.erase(extra_pem_file);
+  if (trust) built.stores.emplace(extra_pem_file, trust);
+  built.ended.notify_all();
+  if (!store) return fw::err(std::move(store).error());
   return trust;
+}
+
+std::jthread TrustStore::build_ahead(std::string extra_pem_file) {
+  return std::jthread([file = std::move(extra_pem_file)] { (void)with_extra_file(file); });
 }
 
 TrustStore::TrustStore(X509_STORE* store, std::unique_ptr<SessionShare> sessions)

@@ -54,8 +54,6 @@ class GtkBackend final : public Backend {
   GMainLoop* loop_ = nullptr;
   int status_ = 0;
   bool quitting_ = false;
-
-  friend struct WebViewSignals;
 };
 
 // Wires the web context's scheme, the content manager's message channel and the view's signals (web_view.cpp).
