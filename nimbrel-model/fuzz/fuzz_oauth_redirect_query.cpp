@@ -3,6 +3,7 @@
 
 #include "nimbrel-model/src/records.hpp"
 #include "nimbrel-model/src/redact.hpp"
+#include "base/testing/fuzz_check.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,13 +11,7 @@
 
 using namespace nimbrel_model;
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using fw::testing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

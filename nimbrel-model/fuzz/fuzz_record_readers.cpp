@@ -2,6 +2,7 @@
 // written back as JSON that reads as the same record.
 
 #include "nimbrel-model/src/records.hpp"
+#include "base/testing/fuzz_check.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,11 +10,9 @@
 
 using namespace nimbrel_model;
 
-namespace {
+using fw::testing::check;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 void check_error_text(const std::string& error) { check(!error.empty()); }
 

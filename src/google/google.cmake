@@ -2,7 +2,7 @@
 # Included from src/CMakeLists.txt: paths are relative to src/.
 include(GNUInstallDirs)
 
-quorvane_component(brenlo_google
+quorvane_component(quorvane_google
   google/command_get_consent_url.cpp
   google/command_get_token.cpp
   google/command_get_profile.cpp
@@ -13,8 +13,8 @@ quorvane_component(brenlo_google
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/google/quorvane.conf ${CMAKE_CURRENT_BINARY_DIR}/quorvane.conf COPYONLY)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/google/quorvane.conf DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-quorvane_test(brenlo_google_test
+quorvane_test(quorvane_google_test
   google/sign_in_settings_test.cpp
   google/commands_test.cpp
-  LINK brenlo_google nimbrel_network_test_support
+  LINK quorvane_google nimbrel_network_test_support
   DEFINITIONS QUORVANE_SHIPPED_SETTINGS="${CMAKE_CURRENT_SOURCE_DIR}/google/quorvane.conf")

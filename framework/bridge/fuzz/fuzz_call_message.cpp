@@ -5,6 +5,7 @@
 #include "framework/bridge/call_message.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/text/utf8.hpp"
+#include "base/testing/fuzz_check.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,11 +15,9 @@
 
 using namespace fw;
 
-namespace {
+using fw::testing::check;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 bool utf8(const rapidjson::Value& string) { return text::is_valid_utf8({string.GetString(), string.GetStringLength()}); }
 

@@ -3,6 +3,7 @@
 
 #include "framework/plugins/oauth/connection.hpp"
 #include "framework/plugins/oauth/request_head.hpp"
+#include "base/testing/fuzz_check.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,11 +12,9 @@
 
 using namespace fw::plugins::oauth;
 
-namespace {
+using fw::testing::check;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 // Whether `part` lies inside `whole`.
 bool inside(std::string_view part, std::string_view whole) {

@@ -3,6 +3,7 @@
 
 #include "base/json/json_reader.hpp"
 #include "framework/plugins/store/store_format.hpp"
+#include "base/testing/fuzz_check.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,13 +11,7 @@
 
 using namespace fw::plugins;
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using fw::testing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
