@@ -73,6 +73,12 @@ export function makeHome() {
   return dirs;
 }
 
+// Removes a home made by makeHome. WebKit's helper processes may still write their caches there for a moment
+// after the app has exited, so a directory that fills again while it is emptied is tried again.
+export function removeHome(dirs) {
+  rmSync(dirs.HOME, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+}
+
 // A single-quoted shell word.
 const shellWord = (text) => `'${text.replaceAll("'", "'\\''")}'`;
 
@@ -167,7 +173,7 @@ export async function startApp({
         });
       }
       if (runFolder) rmSync(runFolder, { recursive: true, force: true });
-      if (!keepHome) rmSync(dirs.HOME, { recursive: true, force: true });
+      if (!keepHome) removeHome(dirs);
     },
   };
   try {

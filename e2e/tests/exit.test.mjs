@@ -1,9 +1,9 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { appBinary, eventually, makeHome } from '../harness.mjs';
+import { appBinary, eventually, makeHome, removeHome } from '../harness.mjs';
 
 // The end of the desktop session ends the app like a closed window: exit status 0, every store saved.
 for (const signal of ['SIGTERM', 'SIGINT']) {
@@ -21,7 +21,7 @@ for (const signal of ['SIGTERM', 'SIGINT']) {
       assert.equal(readFileSync(path.join(data, '.data.dat'), 'utf8'), '{}');
     } finally {
       if (app.exitCode === null && app.signalCode === null) app.kill('SIGKILL');
-      rmSync(dirs.HOME, { recursive: true, force: true });
+      removeHome(dirs);
     }
   });
 }

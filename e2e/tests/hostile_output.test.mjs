@@ -3,10 +3,10 @@
 // listener's ports.)
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { closeSync, constants, existsSync, openSync, readFileSync, rmSync, writeSync } from 'node:fs';
+import { closeSync, constants, existsSync, openSync, readFileSync, writeSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { appBinary, eventually, invoke, makeHome, startApp } from '../harness.mjs';
+import { appBinary, eventually, invoke, makeHome, removeHome, startApp } from '../harness.mjs';
 
 const dataDir = (dirs) => path.join(dirs.XDG_DATA_HOME, 'com.quorvane.app');
 const logFile = (dirs) => path.join(dataDir(dirs), 'logs', 'Quorvane.log');
@@ -98,7 +98,7 @@ for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
       if (!exit()) app.kill('SIGKILL');
       closeSync(stdout);
       closeSync(filler);
-      rmSync(dirs.HOME, { recursive: true, force: true });
+      removeHome(dirs);
     }
   });
 }
@@ -124,7 +124,7 @@ for (const { streams, closing } of [
         assert.equal(lines.filter((line) => line.includes(message)).length, 1, `"${message}" once in ${lines.join('\n')}`);
     } finally {
       if (app.exitCode === null && app.signalCode === null) app.kill('SIGKILL');
-      rmSync(dirs.HOME, { recursive: true, force: true });
+      removeHome(dirs);
     }
   });
 }

@@ -4,12 +4,12 @@
 // This is the only test file that uses the listener's ports 8000-8003.
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { existsSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { until } from 'selenium-webdriver';
-import { eventually, invoke, makeHome, saveScreenshot, startApp } from '../harness.mjs';
+import { eventually, invoke, makeHome, removeHome, saveScreenshot, startApp } from '../harness.mjs';
 import { installBrowser } from '../signin/browser.mjs';
 import { makeTestCertificates } from '../signin/certificates.mjs';
 import { fakeUser, s256, startFakeProvider } from '../signin/fake-provider.mjs';
@@ -46,7 +46,7 @@ after(async () => {
   await provider?.close();
   certificates?.remove();
   // KEEP_E2E_HOMES=1 keeps the homes (store files, log file, the browser's output) for a look after a failure.
-  if (!process.env.KEEP_E2E_HOMES) for (const dirs of homes) rmSync(dirs.HOME, { recursive: true, force: true });
+  if (!process.env.KEEP_E2E_HOMES) for (const dirs of homes) removeHome(dirs);
 });
 
 async function stopBrowser(browser) {

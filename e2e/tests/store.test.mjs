@@ -2,14 +2,14 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, test } from 'node:test';
-import { eventually, invoke, makeHome, startApp } from '../harness.mjs';
+import { eventually, invoke, makeHome, removeHome, startApp } from '../harness.mjs';
 
 // How long a step may take on a busy machine before the test gives up: a guard against hangs, not a timing check.
 const patience = 15_000;
 
 // One home for the whole file: the second start finds what the first one left.
 let home;
-after(() => { if (home) rmSync(home.HOME, { recursive: true, force: true }); });
+after(() => { if (home) removeHome(home); });
 
 const dataDir = (dirs) => path.join(dirs.XDG_DATA_HOME, 'com.quorvane.app');
 const storeFile = (dirs, name) => path.join(dataDir(dirs), name);
@@ -131,6 +131,6 @@ test('a settings file nested 100,000 levels deep is kept aside, and the app star
       'Set up data store.',
     ]);
   } finally {
-    rmSync(dirs.HOME, { recursive: true, force: true });
+    removeHome(dirs);
   }
 });
