@@ -41,10 +41,7 @@ fi
 
 # The bare window shows the page build that the app embeds.
 dist=$(sed -n 's/^QUORVANE_DIST_DIR:[A-Z]*=//p' build-bench/CMakeCache.txt)
-if [[ -z $dist ]]; then
-  dist=dist
-  [[ -f web/package.json ]] || dist=framework/assets/placeholder
-fi
+dist=${dist:-dist}
 [[ -f $dist/index.html ]] || { echo "no page build in $dist" >&2; exit 1; }
 
 out=build-bench/bench-results
