@@ -58,6 +58,41 @@ process.on('exit', () => {
   }
 });
 
+// The X server of this test file, started with its first app. Each file has one of its own, so that every app
+// window is alone on its screen as on a user's desktop: test files run two at a time, and with two app windows
+// stacked on one screen and taking the focus from each other, a smooth scroll of the window below was seen to
+// stop part of the way on a busy machine.
+let display = null;
+function ownDisplay() {
+  display ??= new Promise((resolve, reject) => {
+    // -displayfd: the server picks a free display and writes its number on descriptor 3 once it accepts clients.
+    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'pipe', 'pipe'], detached: true,
+    });
+    let written = '';
+    let errors = '';
+    server.stderr.on('data', (d) => { errors += d; });
+    server.stdio[3].on('data', (d) => {
+      written += d;
+      if (!written.includes('\n')) return;
+      resolve(`:${written.trim()}`);
+      // From now on the server does not keep this process alive; it ends with it.
+      server.unref();
+      server.stdio[3].unref();
+      server.stderr.unref();
+    });
+    server.once('error', reject);
+    server.once('exit', (code) => reject(new Error(`Xvfb exited with ${code} before it was ready\n${errors}`)));
+    process.on('exit', () => { try { process.kill(-server.pid, 'SIGKILL'); } catch {} });
+  });
+  return display;
+}
+
+// The environment an app of this test file runs in: this file's X server and the home `dirs`.
+export async function appEnvironment(dirs, extra = {}) {
+  return { ...process.env, DISPLAY: await ownDisplay(), ...dirs, ...extra };
+}
+
 // A fresh home: HOME and the XDG directories inside one temporary folder.
 export function makeHome() {
   const home = mkdtempSync(path.join(os.tmpdir(), 'quorvane-e2e-'));
@@ -124,7 +159,7 @@ export async function startApp({
   if (prepareHome) await prepareHome(dirs);
   const port = await freePort();
   let output = '';
-  const env = { ...process.env, ...dirs, ...extraEnv };
+  const env = await appEnvironment(dirs, extraEnv);
   delete env.WEBKIT_DISABLE_COMPOSITING_MODE;
   delete env.WEBKIT_DISABLE_DMABUF_RENDERER;
   const runFolder = recordExit ? mkdtempSync(path.join(os.tmpdir(), 'quorvane-e2e-run-')) : null;

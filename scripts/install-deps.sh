@@ -21,7 +21,7 @@ case ${1:-} in
     packages+=(
       googletest libgtest-dev libgmock-dev libbenchmark-dev
       clang libclang-rt-14-dev
-      xvfb xauth webkit2gtk-driver
+      xvfb webkit2gtk-driver
       chromium xdg-utils openssl
     ) ;;
   *) echo "usage: bash scripts/install-deps.sh run|test" >&2; exit 2 ;;

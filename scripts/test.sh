@@ -26,9 +26,9 @@ fi
 
 if [[ -f e2e/package.json ]]; then
   echo "== end-to-end tests"
-  # One X server per run; every test file starts its own WebDriver and app. The outer time-out guards CI.
+  # Every test file starts its own X server (Xvfb), WebDriver and app. The outer time-out guards CI.
   (cd e2e && npm ci --no-audit --no-fund --loglevel=error &&
-    QUORVANE_BIN="$PWD/../build-test/src/quorvane" timeout 1800 xvfb-run -a npm test) || status=1
+    QUORVANE_BIN="$PWD/../build-test/src/quorvane" timeout 1800 npm test) || status=1
 fi
 echo "== fuzzing (short run of each target)"
 FUZZ_SECONDS=${FUZZ_SECONDS:-60} bash scripts/fuzz.sh || status=1

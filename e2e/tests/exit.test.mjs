@@ -3,14 +3,14 @@ import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { appBinary, eventually, makeHome, removeHome } from '../harness.mjs';
+import { appBinary, appEnvironment, eventually, makeHome, removeHome } from '../harness.mjs';
 
 // The end of the desktop session ends the app like a closed window: exit status 0, every store saved.
 for (const signal of ['SIGTERM', 'SIGINT']) {
   test(`${signal} ends the app normally and saves its stores`, async () => {
     const dirs = makeHome();
     const data = path.join(dirs.XDG_DATA_HOME, 'com.quorvane.app');
-    const app = spawn(appBinary, [], { env: { ...process.env, ...dirs }, stdio: 'ignore' });
+    const app = spawn(appBinary, [], { env: await appEnvironment(dirs), stdio: 'ignore' });
     const exited = new Promise((resolve) => app.once('exit', (code, sig) => resolve({ code, sig })));
     try {
       // The settings store is saved shortly after the setup hook has run.

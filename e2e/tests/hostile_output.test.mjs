@@ -6,7 +6,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { closeSync, constants, existsSync, openSync, readFileSync, writeSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { appBinary, eventually, invoke, makeHome, removeHome, startApp } from '../harness.mjs';
+import { appBinary, appEnvironment, eventually, invoke, makeHome, removeHome, startApp } from '../harness.mjs';
 
 const dataDir = (dirs) => path.join(dirs.XDG_DATA_HOME, 'com.quorvane.app');
 const logFile = (dirs) => path.join(dataDir(dirs), 'logs', 'Quorvane.log');
@@ -81,7 +81,7 @@ for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
     } catch (error) {
       if (error.code !== 'EAGAIN') throw error;
     }
-    const app = spawn(appBinary, [], { env: { ...process.env, ...dirs }, stdio: ['ignore', stdout, 'pipe'] });
+    const app = spawn(appBinary, [], { env: await appEnvironment(dirs), stdio: ['ignore', stdout, 'pipe'] });
     let stderr = '';
     app.stderr.on('data', (d) => { stderr += d; });
     const exit = () => (app.exitCode === null && app.signalCode === null ? null
@@ -111,7 +111,7 @@ for (const { streams, closing } of [
   test(`started with ${streams} closed, the log file holds each record once`, async () => {
     const dirs = makeHome();
     const app = spawn('/bin/sh', ['-c', `exec "$0" ${closing}`, appBinary],
-      { env: { ...process.env, ...dirs }, stdio: 'ignore' });
+      { env: await appEnvironment(dirs), stdio: 'ignore' });
     const exit = () => (app.exitCode === null && app.signalCode === null ? null
       : { code: app.exitCode, sig: app.signalCode });
     try {
