@@ -1,8 +1,6 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { Profiler, StrictMode, useEffect } from "react";
 import { afterEach, describe, expect, it } from "vitest";
-import { removeFakeHost } from "../test/fakeHost";
-import { AccountProvider, useAccount, type AccountContextValue } from "./AccountProvider";
 import {
   budi,
   deferred,
@@ -11,7 +9,9 @@ import {
   offlineError,
   refusedError,
   type AccountHost,
-} from "./fakeAccountHost";
+} from "../test/fakeAccountHost";
+import { removeFakeHost } from "../test/fakeHost";
+import { AccountProvider, useAccount, type AccountContextValue } from "./AccountProvider";
 import type { UserInfo } from "./records";
 
 afterEach(() => {

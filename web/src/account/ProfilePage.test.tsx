@@ -3,7 +3,7 @@ import { StrictMode } from "react";
 import { MemoryRouter } from "react-router-dom";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { removeFakeHost } from "../test/fakeHost";
-import { budi, deferred, installAccountHost, refusedError, type AccountHost } from "./fakeAccountHost";
+import { budi, deferred, installAccountHost, refusedError, type AccountHost } from "../test/fakeAccountHost";
 import type { OauthRedirect, TokenResponse, UserInfo } from "./records";
 
 // The redirect registration lives at module level for the whole page load, so every test loads the page's

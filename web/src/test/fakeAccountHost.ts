@@ -1,8 +1,8 @@
 // For the account tests: a fake host that keeps ".account.dat" in memory, answers the event plug-in as the
 // host does (a registration stays until it is removed; an event reaches every registered page callback),
 // and answers "get_profile" like the host's argument check plus a list of accepted tokens.
-import { installFakeHost, type FakeHost } from "../test/fakeHost";
-import type { UserInfo } from "./records";
+import { installFakeHost, type FakeHost } from "./fakeHost";
+import type { UserInfo } from "../account/records";
 
 export const missingTokenError =
   "invalid args `accessToken` for command `get_profile`: command get_profile missing required key accessToken";
