@@ -78,7 +78,7 @@ function type(input: HTMLInputElement, text: string) {
 }
 
 function pressEnter(input: HTMLInputElement) {
-  fireEvent.keyPress(input, { key: "Enter", code: "Enter", charCode: 13 });
+  fireEvent.keyDown(input, { key: "Enter", code: "Enter", keyCode: 13 });
 }
 
 describe("AssistantPage", () => {
@@ -113,6 +113,19 @@ describe("AssistantPage", () => {
     expect(texts()).toEqual([t.aiGreeting]);
     expect(input.value).toBe(" \t\u00a0\u2003 ");
     expect(chips()).toHaveLength(5);
+  });
+
+  it("sends nothing for the Enter that ends an input method's composition, nor for other keys", async () => {
+    const { input } = renderPage();
+    type(input, "remote");
+    // While composing, browsers mark the key as composing; WebKit sends the ending Enter as key code 229.
+    fireEvent.keyDown(input, { key: "Enter", code: "Enter", keyCode: 229 });
+    fireEvent.keyDown(input, { key: "Enter", code: "Enter", keyCode: 13, isComposing: true });
+    fireEvent.keyDown(input, { key: "a", code: "KeyA", keyCode: 65 });
+    await settle();
+    expect(host.calls).toEqual([]);
+    expect(texts()).toEqual([t.aiGreeting]);
+    expect(input.value).toBe("remote");
   });
 
   it("shows the question after its haptic, then the typing dots, then the reply", async () => {

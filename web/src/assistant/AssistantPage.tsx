@@ -119,8 +119,11 @@ export function AssistantPage() {
           type="text"
           value={input}
           onChange={(event) => setInput(event.target.value)}
-          onKeyPress={(event) => {
-            if (event.key === "Enter") void send();
+          onKeyDown={(event) => {
+            // The Enter that ends an input method's composition only commits the text (WebKit gives it
+            // key code 229).
+            if (event.key !== "Enter" || event.nativeEvent.isComposing || event.keyCode === 229) return;
+            void send();
           }}
           placeholder={t.typeMessage}
           className="flex-1 min-w-0 px-4 py-2 bg-gray-100 rounded-full text-sm text-gray-800 focus:outline-none focus:ring-2 focus:ring-brand-green"
