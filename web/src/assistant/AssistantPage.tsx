@@ -38,6 +38,16 @@ export function AssistantPage() {
 
   const append = (message: Message) => setMessages((current) => [...current, message]);
 
+  // Declared before `send`, which schedules it: when `send` calls a function declared below it, the hooks
+  // linter takes the clock and random reads in `send` for reads during render.
+  async function answer(question: string) {
+    const reply = composeReply(question, t);
+    const now = Date.now();
+    append({ id: String(now + 1), text: reply, sender: "assistant", timestamp: new Date(now) });
+    setIsTyping(false);
+    await haptics.success();
+  }
+
   async function send() {
     const question = input;
     if (question.trim() === "") return;
@@ -48,14 +58,6 @@ export function AssistantPage() {
     setIsTyping(true);
     // Not cancelled when the page is left: the reply then goes nowhere, but its haptic still fires.
     setTimeout(() => void answer(question), replyDelayMinMs + Math.random() * replyDelaySpreadMs);
-  }
-
-  async function answer(question: string) {
-    const reply = composeReply(question, t);
-    const now = Date.now();
-    append({ id: String(now + 1), text: reply, sender: "assistant", timestamp: new Date(now) });
-    setIsTyping(false);
-    await haptics.success();
   }
 
   async function fillPrompt(prompt: string) {
