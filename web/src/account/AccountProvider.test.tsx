@@ -1,5 +1,5 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
-import { Profiler, StrictMode, useEffect } from "react";
+import { Profiler, StrictMode, useEffect, useLayoutEffect } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import {
   budi,
@@ -19,15 +19,18 @@ afterEach(() => {
   removeFakeHost();
 });
 
-// Shows what the account context holds, keeps the latest value for the test, and counts its mounts.
+// Shows what the account context holds, keeps the latest committed value for the test, and counts its mounts.
 let latest: AccountContextValue | undefined;
 let mounts = 0;
 function Probe() {
-  latest = useAccount();
+  const account = useAccount();
+  useLayoutEffect(() => {
+    latest = account;
+  });
   useEffect(() => {
     mounts += 1;
   }, []);
-  return <div data-testid="probe">{latest.loggedIn ? `in:${latest.user?.name}` : "out"}</div>;
+  return <div data-testid="probe">{account.loggedIn ? `in:${account.user?.name}` : "out"}</div>;
 }
 
 function renderAccount(options: { strict?: boolean } = {}) {
