@@ -3,14 +3,15 @@
 # end to end (the real app under Xvfb, driven through WebDriver) and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A missing suite is an error, never a skip.
+[[ -f web/package.json ]] || { echo "test.sh: web/package.json is missing: the page tests cannot run" >&2; exit 1; }
+[[ -f e2e/package.json ]] || { echo "test.sh: e2e/package.json is missing: the end-to-end tests cannot run" >&2; exit 1; }
 bash scripts/install-deps.sh test
 PATH="$PWD/.node/node_modules/.bin:$PATH"  # the Node.js install-deps.sh brings where the PATH has none
 jobs=$(nproc)
 ((jobs > 4)) && jobs=4  # the machine is shared with other builds
 
-if [[ -f web/package.json ]]; then
-  (cd web && npm ci --no-audit --no-fund --loglevel=error)
-fi
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_AUTOMATION=ON -DQUORVANE_TESTS=ON
 cmake --build build-test -j "$jobs"
 
@@ -19,17 +20,13 @@ echo "== C++ tests"
 ctest --test-dir build-test --output-on-failure -j "$jobs" || status=1
 bash scripts/sanitize.sh || status=1
 
-if [[ -f web/package.json ]]; then
-  echo "== page tests"
-  (cd web && npx vitest run) || status=1
-fi
+echo "== page tests"
+(cd web && npx vitest run) || status=1
 
-if [[ -f e2e/package.json ]]; then
-  echo "== end-to-end tests"
-  # Every test file starts its own X server (Xvfb), WebDriver and app. The outer time-out guards CI.
-  (cd e2e && npm ci --no-audit --no-fund --loglevel=error &&
-    QUORVANE_BIN="$PWD/../build-test/src/quorvane" timeout 1800 npm test) || status=1
-fi
+echo "== end-to-end tests"
+# Every test file starts its own X server (Xvfb), WebDriver and app. The outer time-out guards CI.
+(cd e2e && npm ci --no-audit --no-fund --loglevel=error &&
+  QUORVANE_BIN="$PWD/../build-test/src/quorvane" timeout 1800 npm test) || status=1
 echo "== fuzzing (short run of each target)"
 FUZZ_SECONDS=${FUZZ_SECONDS:-60} bash scripts/fuzz.sh || status=1
 
