@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build and runs every test: C++ (CTest), the page (Vitest),
+# Installs what is missing, builds the test build and runs every test: C++ (CTest), the page (Vitest, tsc, ESLint),
 # end to end (the real app under Xvfb, driven through WebDriver) and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,8 +20,10 @@ echo "== C++ tests"
 ctest --test-dir build-test --output-on-failure -j "$jobs" || status=1
 bash scripts/sanitize.sh || status=1
 
-echo "== page tests"
+echo "== page tests, type check and lint"
 (cd web && npx vitest run) || status=1
+(cd web && npm run -s typecheck) || status=1
+(cd web && npm run -s lint) || status=1
 
 echo "== end-to-end tests"
 # Every test file starts its own X server (Xvfb), WebDriver and app. The outer time-out guards CI.
