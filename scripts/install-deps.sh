@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, and only that. `run`: the Debian packages that building and running the app need;
 # `test`: those and the test tools. Where the PATH holds no Node.js that the page's tools run on, it installs
-# Debian's nodejs and npm and, with them, Node.js 24 from the npm registry into .node/ (git ignores it); run.sh
-# and test.sh put .node/node_modules/.bin first on their PATH.
+# Debian's nodejs and npm and, with them, Node.js 24 and its npm from the npm registry into .node/ (git ignores
+# it); run.sh and test.sh put .node/node_modules/.bin (node, npm, npx) first on their PATH.
 # Usage: bash scripts/install-deps.sh run|test
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +36,8 @@ need_node=false
 if ! node_supported; then
   need_node=true
   command -v npm >/dev/null || packages+=(nodejs npm)
+elif [[ -e .node/node_modules/.bin/node && ! -e .node/node_modules/.bin/npm ]]; then
+  need_node=true  # an earlier run brought Node.js 24 without its npm
 fi
 
 missing=()
@@ -50,8 +52,9 @@ if ((${#missing[@]})); then
 fi
 
 if $need_node; then
-  echo "Installing Node.js 24 into .node/ (found: $(node --version 2>/dev/null || echo none))"
-  npm install --prefix .node --no-audit --no-fund --loglevel=error node@24 >/dev/null
+  # With the npm that Node.js 24 ships (11): Debian's npm 9 warns "DEP0169" at every step on Node.js 24.
+  echo "Installing Node.js 24 and npm 11 into .node/ (found: $(node --version 2>/dev/null || echo none))"
+  npm install --prefix .node --no-audit --no-fund --loglevel=error node@24 npm@11 >/dev/null
   hash -r
   if ! node_supported; then
     echo "Node.js 20.19, 22.13, 24 or newer is needed to build the page (found: $(node --version 2>/dev/null || echo none))." >&2
