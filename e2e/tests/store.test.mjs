@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, test } from 'node:test';
@@ -87,6 +88,42 @@ test('a later start keeps a stored false, logs two lines, and the page closing i
     `App local data dir: ${quoted(dataDir(home))}`,
     'Set up data store.',
   ]);
+});
+
+test('temporary files that killed saves left are removed at start, and a store name too long for its temporary '
+  + 'file is refused', async () => {
+  // A process id no running process has: a child's that has ended.
+  const ended = await new Promise((resolve) => {
+    const child = spawn('true');
+    child.once('exit', () => resolve(child.pid));
+  });
+  // The temporary file of ".settings.dat" is "." + that name + "." + the writer's process id + "." + 6 letters.
+  const left = `..settings.dat.${ended}.a1B2c3`;
+  const stillWritten = `..settings.dat.${process.pid}.a1B2c3`;  // a running process may still write it
+  const app = await startApp({ recordExit: true, prepareHome: (dirs) => {
+    mkdirSync(dataDir(dirs), { recursive: true, mode: 0o700 });
+    for (const name of [left, stillWritten]) writeFileSync(storeFile(dirs, name), '{"partial', { mode: 0o600 });
+  } });
+  try {
+    assert.equal(existsSync(storeFile(app.dirs, left)), false, 'the file of the ended process is removed');
+    assert.equal(existsSync(storeFile(app.dirs, stillWritten)), true, 'the file of the running process is kept');
+
+    const longest = 255 - 16;
+    const accepted = await invoke(app.driver, 'plugin:store|load', { path: 'n'.repeat(longest) });
+    assert.equal(accepted.ok, true);
+    assert.deepEqual(await invoke(app.driver, 'plugin:store|save', { rid: accepted.value }), { ok: true, value: null });
+    assert.equal(readFileSync(storeFile(app.dirs, 'n'.repeat(longest)), 'utf8'), '{}');
+    for (const length of [longest + 1, 255, 300]) {
+      assert.deepEqual(await invoke(app.driver, 'plugin:store|load', { path: 'n'.repeat(length) }), {
+        ok: false,
+        error: `store path not allowed: "${'n'.repeat(length)}": the store name is too long: with its temporary suffix`
+          + ` a file name may hold at most 255 bytes (a store name at most ${longest})`,
+      });
+    }
+    assert.equal(await app.closeWindow(), 0);
+  } finally {
+    await app.stop();
+  }
 });
 
 test('a change made just before the window closes is in the file after exit', async () => {

@@ -27,6 +27,7 @@ std::shared_ptr<Store> Store::open(std::filesystem::path path, ChangeListener on
 }
 
 void Store::load_file() {
+  remove_stale_temporary_files(path_);
   auto bytes = read_file_bytes(path_);
   if (!bytes) {
     if (bytes.error().missing) return;

@@ -37,7 +37,8 @@ class Store : public std::enable_shared_from_this<Store> {
   };
   using ChangeListener = std::function<void(Store& store, const Change& change)>;
 
-  // Opens the store of `path` and loads its file. A missing file leaves the store empty. So does a file that
+  // Opens the store of `path` and loads its file, after removing the temporary files that saves of processes
+  // that have ended left beside it (see remove_stale_temporary_files). A missing file leaves the store empty. So does a file that
   // cannot be used, with a warning: one that is not a store file (not one UTF-8 JSON object of at most 128
   // levels) is first copied to "<path>.unreadable" (replacing an older copy); one that cannot be read, or
   // whose copy cannot be made, makes every save of the store fail so that the file stays as it is.

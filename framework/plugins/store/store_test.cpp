@@ -273,6 +273,55 @@ TEST(Store, ChangesMadeWhileSavesRunAreKeptAndSavedNextTime) {
   EXPECT_EQ(Store::open(path)->entries(), last);
 }
 
+// A process id that no running process has: a child's that has ended and been waited for.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(Store, OpeningRemovesTheTemporaryFilesOfSavesWhoseProcessHasEnded) {
+  testing::TempDir tmp;
+  const std::string gone = std::to_string(ended_process());
+  const std::string self = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".s.dat." + gone + ".a1B2c3", true},
+      {".s.dat." + gone + ".ZZZZZZ", true},
+      {".s.dat." + self + ".a1B2c3", false},  // this process may be saving it now
+      {".s.dat.1.a1B2c3", false},             // a process that runs
+      {".s.dat.a1B2c3", false},               // no process named
+      {".s.dat." + gone + ".a1B2c", false},
+      {".s.dat." + gone + ".a1B2c3d", false},
+      {".s.dat." + gone + ".a1B-c3", false},
+      {".s.dat." + gone + ".a1B2c3.x", false},
+      {".s.dat.x" + gone + ".a1B2c3", false},
+      {".s.dat.." + gone + ".a1B2c3", false},
+      {".t.dat." + gone + ".a1B2c3", false},  // another store's
+      {"s.dat." + gone + ".a1B2c3", false},
+      {".s.dat.unreadable", false},
+  };
+  for (const auto& c : cases) write_file(tmp.path() / c.name, "partial");
+  fs::create_directory(tmp.path() / (".s.dat." + gone + ".folder"));
+  write_file(tmp.path() / "s.dat", R"({"k":1})");
+
+  auto store = Store::open(tmp.path() / "s.dat");
+  EXPECT_EQ(store->get_json("k"), "1");
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(tmp.path() / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(tmp.path() / (".s.dat." + gone + ".folder")));
+
+  // Through a link the temporary files form beside the link's target.
+  fs::create_directory(tmp.path() / "real");
+  fs::create_symlink("real/t.dat", tmp.path() / "link.dat");
+  write_file(tmp.path() / "real" / (".t.dat." + gone + ".a1B2c3"), "partial");
+  Store::open(tmp.path() / "link.dat");
+  EXPECT_FALSE(fs::exists(tmp.path() / "real" / (".t.dat." + gone + ".a1B2c3")));
+}
+
 TEST(Store, ReloadReadsTheFileAgainButKeepsTheMapOnABadFile) {
   testing::TempDir tmp;
   const fs::path path = tmp.path() / "s.dat";
