@@ -89,7 +89,7 @@ Result<std::shared_ptr<Store>, std::string> StorePlugin::open(const AppHandle& a
 void StorePlugin::on_exit() {
   state_->timer->stop();
   // A store that cannot be saved now is given up (the store has logged why).
-  for (const auto& store : state_->registry->all()) (void)store->save();
+  for (const auto& store : state_->registry->all()) (void)store->save_if_changed();
 }
 
 bool StorePlugin::handle(std::string_view command, Invoke&& call) {
