@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, test } from 'node:test';
@@ -69,9 +70,10 @@ test('a first start prepares both stores, and closing the window saves them and 
   assert.deepEqual(setupMessages(run.output), expected.flatMap((message) => [message, message]));
 });
 
-test('a later start keeps a stored false, logs two lines, and the page closing its window saves at exit', async (t) => {
+test('a later start keeps a stored false and its file untouched, logs two lines, and the page closing its window '
+  + 'saves the missing data store at exit', async (t) => {
   if (!home) return t.skip('needs the home of the first start');
-  // Written compactly, as any JSON layout is read back; the app writes it pretty at exit.
+  // Written compactly, as any JSON layout is read back; nothing changes it, so the app never rewrites it.
   writeFileSync(storeFile(home, '.settings.dat'), '{"haptic_feedback":false}', { mode: 0o600 });
   // Gone before the start, so that only the save at exit can bring it back.
   rmSync(storeFile(home, '.data.dat'));
@@ -79,7 +81,7 @@ test('a later start keeps a stored false, logs two lines, and the page closing i
   const run = await runOnce(home, { byPage: true });
 
   assert.equal(run.status, 0);
-  assert.equal(readFileSync(storeFile(home, '.settings.dat'), 'utf8'), '{\n  "haptic_feedback": false\n}');
+  assert.equal(readFileSync(storeFile(home, '.settings.dat'), 'utf8'), '{"haptic_feedback":false}');
   assert.equal(readFileSync(storeFile(home, '.data.dat'), 'utf8'), '{}');
   assertUserOnly(storeFile(home, '.settings.dat'));
   assertUserOnly(storeFile(home, '.data.dat'));
@@ -87,6 +89,69 @@ test('a later start keeps a stored false, logs two lines, and the page closing i
     `App local data dir: ${quoted(dataDir(home))}`,
     'Set up data store.',
   ]);
+});
+
+test('of two instances on one home, the one that changed nothing leaves the other one\'s saved change', async () => {
+  const dirs = makeHome();
+  const settings = storeFile(dirs, '.settings.dat');
+  mkdirSync(dataDir(dirs), { recursive: true, mode: 0o700 });
+  writeFileSync(settings, '{\n  "haptic_feedback": true\n}', { mode: 0o600 });
+  const first = await startApp({ home: dirs, keepHome: true, recordExit: true });
+  let second;
+  try {
+    second = await startApp({ home: dirs, keepHome: true, recordExit: true });
+    const rid = await invoke(first.driver, 'plugin:store|load', { path: '.settings.dat' });
+    assert.equal(rid.ok, true);
+    assert.deepEqual(await invoke(first.driver, 'plugin:store|set', { rid: rid.value, key: 'theme', value: 'dark' }),
+      { ok: true, value: null });
+    assert.deepEqual(await invoke(first.driver, 'plugin:store|save', { rid: rid.value }), { ok: true, value: null });
+    const saved = '{\n  "haptic_feedback": true,\n  "theme": "dark"\n}';
+    assert.equal(readFileSync(settings, 'utf8'), saved);
+
+    assert.equal(await first.closeWindow(), 0);
+    assert.equal(await second.closeWindow(), 0);
+    assert.equal(readFileSync(settings, 'utf8'), saved);
+  } finally {
+    await second?.stop();
+    await first.stop();
+    removeHome(dirs);
+  }
+});
+
+test('temporary files that killed saves left are removed at start, and a store name too long for its temporary '
+  + 'file is refused', async () => {
+  // A process id no running process has: a child's that has ended.
+  const ended = await new Promise((resolve) => {
+    const child = spawn('true');
+    child.once('exit', () => resolve(child.pid));
+  });
+  // The temporary file of ".settings.dat" is "." + that name + "." + the writer's process id + "." + 6 letters.
+  const left = `..settings.dat.${ended}.a1B2c3`;
+  const stillWritten = `..settings.dat.${process.pid}.a1B2c3`;  // a running process may still write it
+  const app = await startApp({ recordExit: true, prepareHome: (dirs) => {
+    mkdirSync(dataDir(dirs), { recursive: true, mode: 0o700 });
+    for (const name of [left, stillWritten]) writeFileSync(storeFile(dirs, name), '{"partial', { mode: 0o600 });
+  } });
+  try {
+    assert.equal(existsSync(storeFile(app.dirs, left)), false, 'the file of the ended process is removed');
+    assert.equal(existsSync(storeFile(app.dirs, stillWritten)), true, 'the file of the running process is kept');
+
+    const longest = 255 - 16;
+    const accepted = await invoke(app.driver, 'plugin:store|load', { path: 'n'.repeat(longest) });
+    assert.equal(accepted.ok, true);
+    assert.deepEqual(await invoke(app.driver, 'plugin:store|save', { rid: accepted.value }), { ok: true, value: null });
+    assert.equal(readFileSync(storeFile(app.dirs, 'n'.repeat(longest)), 'utf8'), '{}');
+    for (const length of [longest + 1, 255, 300]) {
+      assert.deepEqual(await invoke(app.driver, 'plugin:store|load', { path: 'n'.repeat(length) }), {
+        ok: false,
+        error: `store path not allowed: "${'n'.repeat(length)}": the store name is too long: with its temporary suffix`
+          + ` a file name may hold at most 255 bytes (a store name at most ${longest})`,
+      });
+    }
+    assert.equal(await app.closeWindow(), 0);
+  } finally {
+    await app.stop();
+  }
 });
 
 test('a change made just before the window closes is in the file after exit', async () => {

@@ -79,8 +79,9 @@ TEST_F(SetupAppTest, LaterStartKeepsAnyStoredValue) {
                                                 {Level::Info, std::string(kStoreTarget), "Set up data store."}}));
     EXPECT_EQ(plugin.save_timer().pending(), 0u);  // nothing changed, nothing to save
     plugin.on_exit();
+    // Unchanged, the file is left as it was written, byte for byte.
     EXPECT_EQ(fw::plugins::read_whole_file(tmp.path() / ".settings.dat"),
-              "{\n  \"haptic_feedback\": " + std::string(stored) + "\n}");
+              "{\"haptic_feedback\": " + std::string(stored) + "}");
   }
 }
 

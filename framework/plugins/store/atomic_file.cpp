@@ -1,12 +1,15 @@
 #include "framework/plugins/store/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace fw::plugins {
@@ -51,6 +54,29 @@ Result<std::filesystem::path, std::string> link_target(const std::filesystem::pa
     at = next.is_absolute() ? next : at.parent_path() / next;
   }
   return err(os_error("cannot follow the links of", path, ELOOP));
+}
+
+// The start of the names of the temporary files that replace the file `target`: ".<name>.".
+std::string temporary_prefix(const std::filesystem::path& target) { return "." + target.filename().string() + "."; }
+
+constexpr std::size_t kRandomLetters = 6;  // the "XXXXXX" mkostemp fills
+
+// The process id in `name`, if it is the name of a temporary file with the prefix `prefix`: the prefix, a
+// process id in decimal as getpid gives it, ".", six letters or digits.
+std::optional<pid_t> temporary_file_process(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  const auto dot = name.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot > 7 || name.size() - dot - 1 != kRandomLetters)
+    return std::nullopt;
+  const auto digits = name.substr(0, dot);
+  const auto letters = name.substr(dot + 1);
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto is_letter = [&](char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (digits.front() == '0' || !std::all_of(digits.begin(), digits.end(), is_digit) ||
+      !std::all_of(letters.begin(), letters.end(), is_letter))
+    return std::nullopt;
+  return static_cast<pid_t>(std::stol(std::string(digits)));
 }
 
 }  // namespace
@@ -100,7 +126,8 @@ Result<void, std::string> replace_file(const std::filesystem::path& given, std::
   if (ec) return err("cannot create the folder " + dir.string() + ": " + ec.message());
 
   // mkostemp creates the file with mode 0600 and a name no other writer uses.
-  std::string temp_name = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string temp_name =
+      (dir / (temporary_prefix(path) + std::to_string(::getpid()) + "." + std::string(kRandomLetters, 'X'))).string();
   std::vector<char> temp(temp_name.begin(), temp_name.end());
   temp.push_back('\0');
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -129,6 +156,25 @@ Result<void, std::string> replace_file(const std::filesystem::path& given, std::
     ::close(dir_fd);
   }
   return {};
+}
+
+std::size_t remove_stale_temporary_files(const std::filesystem::path& given) {
+  auto target = link_target(given);
+  if (!target) return 0;
+  const std::filesystem::path dir = target->has_parent_path() ? target->parent_path() : std::filesystem::path(".");
+  const std::string prefix = temporary_prefix(*target);
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) return 0;
+  std::size_t removed = 0;
+  for (const auto& entry : it) {
+    const auto pid = temporary_file_process(entry.path().filename().string(), prefix);
+    if (!pid || entry.symlink_status(ec).type() != std::filesystem::file_type::regular) continue;
+    // A process that runs, or that this user may not signal, may still be writing it.
+    if (::kill(*pid, 0) == 0 || errno != ESRCH) continue;
+    if (::unlink(entry.path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace fw::plugins

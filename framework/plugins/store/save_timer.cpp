@@ -34,7 +34,7 @@ std::size_t SaveTimer::run_due() {
     }
   }
   // A failed save keeps the map in memory; the store logs the failure.
-  for (const auto& store : due) (void)store->save();
+  for (const auto& store : due) (void)store->save_if_changed();
   return due.size();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The automatic save of the stores: each change (re)starts a store's wait of 100 ms, and a store is saved
-// once when its wait runs out without a further change. One thread serves every store of the plug-in.
+// once when its wait runs out without a further change (unless a save in between has saved the change
+// already). One thread serves every store of the plug-in.
 
 #include <chrono>
 #include <condition_variable>
@@ -33,7 +34,7 @@ class SaveTimer {
   // Starts or restarts the store's wait from now.
   void restart(const std::shared_ptr<Store>& store);
 
-  // Saves every store whose wait has run out by now; returns how many it saved (or tried to).
+  // Saves every store whose wait has run out by now (see Store::save_if_changed); returns how many there were.
   std::size_t run_due();
 
   // How many stores wait for their save.

@@ -17,16 +17,17 @@ std::string quoted(const std::filesystem::path& path) { return text::debug_quote
 
 }  // namespace
 
-Store::Store(std::filesystem::path path, ChangeListener on_change)
-    : path_(std::move(path)), on_change_(std::move(on_change)) {}
+Store::Store(std::filesystem::path path, ChangeListener on_change, FileWriter write)
+    : path_(std::move(path)), on_change_(std::move(on_change)), write_(write ? std::move(write) : replace_file) {}
 
-std::shared_ptr<Store> Store::open(std::filesystem::path path, ChangeListener on_change) {
-  std::shared_ptr<Store> store(new Store(std::move(path), std::move(on_change)));
+std::shared_ptr<Store> Store::open(std::filesystem::path path, ChangeListener on_change, FileWriter write) {
+  std::shared_ptr<Store> store(new Store(std::move(path), std::move(on_change), std::move(write)));
   store->load_file();
   return store;
 }
 
 void Store::load_file() {
+  remove_stale_temporary_files(path_);
   auto bytes = read_file_bytes(path_);
   if (!bytes) {
     if (bytes.error().missing) return;
@@ -89,8 +90,8 @@ Result<void, std::string> Store::set(std::string_view key, const rapidjson::Valu
   auto text = storable_json(value, kMaxValueDepth);
   if (!text) return err(std::move(text).error());
   {
-    std::unique_lock lock(mutex_);
-    entries_to_change(lock).insert_or_assign(std::string(key), *text);
+    std::lock_guard lock(mutex_);
+    entries_to_change().insert_or_assign(std::string(key), *text);
   }
   announce(Change{key, std::string_view(*text), resource_id});
   return {};
@@ -98,10 +99,10 @@ Result<void, std::string> Store::set(std::string_view key, const rapidjson::Valu
 
 bool Store::remove(std::string_view key, std::optional<std::uint32_t> resource_id) {
   {
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (entries_->find(key) == entries_->end()) return false;
-    // Looked up again: making a copy lets the lock go for a moment.
-    if (entries_to_change(lock).erase(std::string(key)) == 0) return false;
+    StoreEntries& entries = entries_to_change();  // perhaps a copy: look the key up there
+    entries.erase(entries.find(key));
   }
   announce(Change{key, std::nullopt, resource_id});
   return true;
@@ -111,7 +112,9 @@ void Store::clear(std::optional<std::uint32_t> resource_id) {
   std::shared_ptr<StoreEntries> removed;
   {
     std::lock_guard lock(mutex_);
+    if (entries_->empty()) return;
     removed = std::exchange(entries_, std::make_shared<StoreEntries>());
+    ++changes_;
   }
   for (const auto& [key, value] : *removed) announce(Change{key, std::nullopt, resource_id});
 }
@@ -121,26 +124,42 @@ Result<void, std::string> Store::reload() {
   if (!bytes) return err("cannot read the store file " + path_.string() + ": " + bytes.error().reason);
   auto entries = parse_store(*bytes);
   if (!entries) return err("cannot read the store file " + path_.string() + ": " + entries.error());
+  // After any save that runs, or it would put the map it took over what was just read.
+  std::lock_guard save_lock(save_mutex_);
   std::lock_guard lock(mutex_);
   entries_ = std::make_shared<StoreEntries>(std::move(*entries));
+  saved_changes_ = changes_;  // the map is what the file holds
   held_.reset();
   return {};
 }
 
-Result<void, std::string> Store::save() {
+Result<void, std::string> Store::save() { return write_file(false); }
+
+Result<void, std::string> Store::save_if_changed() { return write_file(true); }
+
+Result<void, std::string> Store::write_file(bool only_if_changed) {
   std::lock_guard save_lock(save_mutex_);
+  std::error_code ec;
+  const bool missing = std::filesystem::status(path_, ec).type() == std::filesystem::file_type::not_found;
   std::shared_ptr<const StoreEntries> snapshot;
+  std::uint64_t changes = 0;
   std::optional<std::string> held;
   {
     std::lock_guard lock(mutex_);
+    if (only_if_changed && !missing && changes_ == saved_changes_) return {};
     held = held_;
     snapshot = entries_;
+    changes = changes_;
+    if (!held) formatting_ = snapshot.get();
   }
   std::string text;
-  if (!held) text = format_store(*snapshot);
-  snapshot.reset();  // changes made from now on need no copy
+  if (!held) {
+    text = format_store(*snapshot);
+    std::lock_guard lock(mutex_);
+    formatting_ = nullptr;
+  }
   Result<void, std::string> written =
-      held ? err("it could not be read and is left as it is (" + *held + ")") : replace_file(path_, text);
+      held ? err("it could not be read and is left as it is (" + *held + ")") : write_(path_, text);
   if (!written) {
     if (!failure_logged_)
       log::error(kStoreLogTarget, "Could not save store file {}: {}", quoted(path_), written.error());
@@ -150,6 +169,8 @@ Result<void, std::string> Store::save() {
   failure_logged_ = false;
   std::lock_guard lock(mutex_);
   ++saves_;
+  // Changes made since the map was taken are not in the file: they stay to be saved.
+  saved_changes_ = changes;
   return written;
 }
 
@@ -158,16 +179,9 @@ std::size_t Store::save_count() const {
   return saves_;
 }
 
-StoreEntries& Store::entries_to_change(std::unique_lock<std::mutex>& lock) {
-  // Only saves share the map, and they take their share under the lock: alone here, the map is ours.
-  while (entries_.use_count() > 1) {
-    std::shared_ptr<StoreEntries> shared = entries_;
-    lock.unlock();
-    auto copy = std::make_shared<StoreEntries>(*shared);
-    lock.lock();
-    // Another change may have put its own copy in place meanwhile; then look again.
-    if (entries_ == shared) entries_ = std::move(copy);
-  }
+StoreEntries& Store::entries_to_change() {
+  if (entries_.get() == formatting_) entries_ = std::make_shared<StoreEntries>(*entries_);
+  ++changes_;
   return *entries_;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // One open store: a map from keys to JSON values bound to one file. The map is under the store's own lock;
 // every change is reported to the listener given at opening, which schedules the save and tells the page. A
-// save formats the map outside the lock, so reading a store that saves waits for no formatting.
+// save formats the map outside the lock, so reading a store that saves waits for no formatting; a change
+// meanwhile goes to a copy of the map. The store knows whether it holds changes its file does not have yet,
+// so that a store nobody changed does not put its copy over what another program saved to the file.
 // A file that exists but cannot be used is never lost: one that cannot be parsed is kept beside the store as
 // "<name>.unreadable" before the store starts empty, and one that cannot be read at all is never replaced.
 
@@ -36,12 +38,17 @@ class Store : public std::enable_shared_from_this<Store> {
     std::optional<std::uint32_t> resource_id;
   };
   using ChangeListener = std::function<void(Store& store, const Change& change)>;
+  // Replaces the file at a path with the text given; replace_file unless a test watches the saves.
+  using FileWriter = std::function<Result<void, std::string>(const std::filesystem::path&, std::string_view)>;
 
-  // Opens the store of `path` and loads its file. A missing file leaves the store empty. So does a file that
-  // cannot be used, with a warning: one that is not a store file (not one UTF-8 JSON object of at most 128
-  // levels) is first copied to "<path>.unreadable" (replacing an older copy); one that cannot be read, or
-  // whose copy cannot be made, makes every save of the store fail so that the file stays as it is.
-  static std::shared_ptr<Store> open(std::filesystem::path path, ChangeListener on_change = {});
+  // Opens the store of `path` and loads its file, after removing the temporary files that saves of processes
+  // that have ended left beside it (see remove_stale_temporary_files). A missing file leaves the store empty.
+  // So does a file that cannot be used, with a warning: one that is not a store file (not one UTF-8 JSON
+  // object of at most 128 levels) is first copied to "<path>.unreadable" (replacing an older copy); one that
+  // cannot be read, or whose copy cannot be made, makes every save of the store fail so that the file stays
+  // as it is.
+  static std::shared_ptr<Store> open(std::filesystem::path path, ChangeListener on_change = {},
+                                     FileWriter write = {});
 
   const std::filesystem::path& path() const { return path_; }
 
@@ -72,21 +79,30 @@ class Store : public std::enable_shared_from_this<Store> {
   // Writes the whole map to the file now, replacing it atomically (through a symbolic link: its target). A
   // failure is logged as an error, once until a save succeeds again.
   Result<void, std::string> save();
+  // Saves as save() does, but only when the map holds changes not saved yet or the file does not exist;
+  // otherwise leaves the file as it is and succeeds. A change made while a save runs is left for the next.
+  Result<void, std::string> save_if_changed();
   // How many saves have succeeded.
   std::size_t save_count() const;
 
  private:
-  Store(std::filesystem::path path, ChangeListener on_change);
+  Store(std::filesystem::path path, ChangeListener on_change, FileWriter write);
   void load_file();
-  // The map, ready to be changed in place: a map a save is still formatting is first copied, outside the lock.
-  StoreEntries& entries_to_change(std::unique_lock<std::mutex>& lock);
+  Result<void, std::string> write_file(bool only_if_changed);
+  // The map, ready to be changed in place and counted as changed; called under the lock. A map a save is
+  // formatting is first copied, and the save keeps the old one.
+  StoreEntries& entries_to_change();
   void announce(const Change& change);
 
   const std::filesystem::path path_;
   const ChangeListener on_change_;
-  mutable std::mutex mutex_;  // guards entries_ (the pointer and the map), saves_ and held_
-  // Shared with a save while it formats the map outside the lock; a change then goes to a copy.
+  const FileWriter write_;
+  mutable std::mutex mutex_;  // guards every member below up to save_mutex_
   std::shared_ptr<StoreEntries> entries_ = std::make_shared<StoreEntries>();
+  // The map a save formats outside the lock, if any: it is not changed in place.
+  const StoreEntries* formatting_ = nullptr;
+  std::uint64_t changes_ = 0;        // counts every change of the map
+  std::uint64_t saved_changes_ = 0;  // changes_ as it was when the map last saved (or reloaded) was taken
   std::size_t saves_ = 0;
   std::optional<std::string> held_;  // why the file must not be replaced, if it must not
   std::mutex save_mutex_;  // one save at a time, so the last save writes the latest map; guards failure_logged_

@@ -1,5 +1,7 @@
 // Kills a process that changes and saves a store in a tight loop, at random moments, many times; after
-// every kill the store file must still hold one JSON object. Prints how many kills it survived.
+// every kill the store file must still hold one JSON object, and a save cut short leaves at most its own
+// temporary file, named with the killed process's id, which the next opening of the store removes. Prints
+// how many kills it survived.
 //
 // Usage: store_crash_test [kills]
 
@@ -17,6 +19,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,6 +41,14 @@ using fw::plugins::Store;
   }
 }
 
+// The names of the files beside the store file `path`.
+std::vector<std::string> files_beside(const std::filesystem::path& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+    if (entry.path() != path) names.push_back(entry.path().filename().string());
+  return names;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +65,8 @@ int main(int argc, char** argv) {
   std::mt19937 random(std::random_device{}());
   int intact = 0;
   int after_a_save = 0;  // kills that came after the child had replaced the file at least once
+  int left_by_kills = 0;  // temporary files found after a kill
+  int misnamed = 0;       // of them, named for another process than the one killed
   for (int k = 0; k < kills; ++k) {
     if (!reset()) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -79,15 +92,23 @@ int main(int argc, char** argv) {
     }
     ++intact;
     if (entries->at("n") != "0") ++after_a_save;
+
+    // What the killed save left: its temporary file, named for the process that wrote it.
+    const std::string own_prefix = "." + path.filename().string() + "." + std::to_string(child) + ".";
+    for (const auto& name : files_beside(path)) {
+      ++left_by_kills;
+      if (!name.starts_with(own_prefix) && ++misnamed <= 5) {
+        std::fprintf(stderr, "kill %d: %s is not a temporary file of process %d\n", k + 1, name.c_str(), child);
+      }
+    }
   }
 
-  // A save killed midway leaves its temporary file; the store file itself is never touched by it.
-  int leftovers = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
-    if (entry.path() != path) ++leftovers;
+  // The next opening of the store removes what the killed saves left.
+  (void)Store::open(path);
+  const auto leftovers = files_beside(path).size();
 
   std::printf("store crash test: %d kills, store file intact after %d (%d of them after the writer had replaced "
-              "the file), %d temporary files left by interrupted saves\n",
-              kills, intact, after_a_save, leftovers);
-  return intact == kills ? 0 : 1;
+              "the file), %d temporary files left by interrupted saves, %zu left after the store was opened again\n",
+              kills, intact, after_a_save, left_by_kills, leftovers);
+  return intact == kills && misnamed == 0 && leftovers == 0 ? 0 : 1;
 }

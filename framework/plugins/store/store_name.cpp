@@ -1,6 +1,11 @@
 #include "framework/plugins/store/store_name.hpp"
 
 #include "base/text/debug_quoted.hpp"
+#include "framework/plugins/store/atomic_file.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace fw::plugins {
 namespace {
@@ -32,6 +37,21 @@ std::string_view broken_rule(std::string_view name) {
   return {};
 }
 
+// The longest file name the folder `dir` holds, asked of the nearest folder that exists (the data folder is
+// made by the first save); 255, the common limit, when the system does not say.
+std::size_t longest_file_name(const std::filesystem::path& dir) {
+  constexpr long kCommonLimit = 255;
+  std::filesystem::path at = dir;
+  for (;;) {
+    errno = 0;
+    const long limit = ::pathconf(at.c_str(), _PC_NAME_MAX);
+    if (limit > 0) return static_cast<std::size_t>(limit);
+    if (errno != ENOENT || !at.has_relative_path()) break;
+    at = at.parent_path();
+  }
+  return kCommonLimit;
+}
+
 }  // namespace
 
 Result<void, std::string> check_page_store_name(std::string_view name) {
@@ -39,6 +59,15 @@ Result<void, std::string> check_page_store_name(std::string_view name) {
   if (rule.empty()) return {};
   return err("store path not allowed: " + text::debug_quoted(name) +
              ": a store is named by a single file name in the app data folder (" + std::string(rule) + ")");
+}
+
+Result<void, std::string> check_store_name_length(std::string_view name, const std::filesystem::path& dir) {
+  const std::size_t longest = longest_file_name(dir);
+  if (name.size() + kTemporaryNameExtraBytes <= longest) return {};
+  const std::size_t room = longest > kTemporaryNameExtraBytes ? longest - kTemporaryNameExtraBytes : 0;
+  return err("store path not allowed: " + text::debug_quoted(name) +
+             ": the store name is too long: with its temporary suffix a file name may hold at most " +
+             std::to_string(longest) + " bytes (a store name at most " + std::to_string(room) + ")");
 }
 
 }  // namespace fw::plugins

@@ -89,7 +89,7 @@ Result<std::shared_ptr<Store>, std::string> StorePlugin::open(const AppHandle& a
 void StorePlugin::on_exit() {
   state_->timer->stop();
   // A store that cannot be saved now is given up (the store has logged why).
-  for (const auto& store : state_->registry->all()) (void)store->save();
+  for (const auto& store : state_->registry->all()) (void)store->save_if_changed();
 }
 
 bool StorePlugin::handle(std::string_view command, Invoke&& call) {
@@ -121,6 +121,10 @@ void StorePlugin::open_for_page(std::string_view command, Invoke&& call) {
                  load = command == "load"]() mutable {
     auto path = resolve_store_path(app, name);
     if (!path) return responder.reject_text(path.error());
+    if (load) {
+      if (auto fits = check_store_name_length(name, path->parent_path()); !fits)
+        return responder.reject_text(fits.error());
+    }
     auto store = load ? state->registry->open(*path) : state->registry->find(*path);
     if (!store) return responder.resolve("null");
     responder.resolve(std::to_string(state->registry->add_resource(std::move(store))));

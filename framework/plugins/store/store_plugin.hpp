@@ -1,7 +1,9 @@
 #pragma once
 // The store plug-in ("store"): key-value stores kept in JSON files of the application data directory,
 // offered to host code (open_store) and to the page (load, get, set, delete... by resource id). Changes
-// are saved 100 ms after the last of a burst, and every open store is saved again at exit.
+// are saved 100 ms after the last of a burst, and at exit every open store that holds changes not saved yet,
+// or whose file does not exist, is saved. A store nobody changed never replaces its file, which another
+// instance of the program may have saved meanwhile.
 
 #include "base/core/result.hpp"
 #include "framework/plugin_api/plugin.hpp"

@@ -7,6 +7,7 @@
 #include "base/text/debug_quoted.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -83,6 +84,56 @@ TEST_F(StorePluginTest, ExitSavesEveryOpenStore) {
   plugin_.on_exit();
   EXPECT_EQ(read_whole_file(fake_->data_dir / ".data.dat"), "{}");
   EXPECT_EQ(read_whole_file(fake_->data_dir / ".settings.dat"), "{\n  \"haptic_feedback\": true\n}");
+}
+
+// Two instances of the program share the data folder: one that changed nothing must not put its stale copy
+// over what the other one saved.
+TEST_F(StorePluginTest, ExitAndTimerWriteOnlyUnsavedChangesOrMissingFiles) {
+  fs::create_directories(fake_->data_dir);
+  const fs::path settings = fake_->data_dir / ".settings.dat";
+  const fs::path account = fake_->data_dir / ".account.dat";
+  std::ofstream(settings) << R"({"haptic_feedback":false})";
+  std::ofstream(account) << R"({"access_token":"a"})";
+  ASSERT_TRUE(open_store(app_, ".settings.dat").ok());
+  ASSERT_TRUE(open_store(app_, ".data.dat").ok());
+  const std::string rid = call("load", R"({"path": ".account.dat"})");
+
+  // The other instance saves its change to the settings.
+  std::ofstream(settings) << R"({"haptic_feedback":true,"theirs":1})";
+  // A change of the page, saved by the page and then by the timer: one write.
+  EXPECT_EQ(call("set", R"({"rid": )" + rid + R"(, "key": "access_token", "value": "b"})"), "null");
+  EXPECT_EQ(call("save", R"({"rid": )" + rid + "}"), "null");
+  now_ += 100ms;
+  EXPECT_EQ(plugin_.save_timer().run_due(), 1u);
+  EXPECT_EQ((*open_store(app_, ".account.dat"))->save_count(), 1u);
+
+  plugin_.on_exit();
+  EXPECT_EQ(read_whole_file(settings), R"({"haptic_feedback":true,"theirs":1})");
+  EXPECT_EQ(read_whole_file(fake_->data_dir / ".data.dat"), "{}");
+  EXPECT_EQ(read_whole_file(account), "{\n  \"access_token\": \"b\"\n}");
+  EXPECT_EQ((*open_store(app_, ".account.dat"))->save_count(), 1u);
+}
+
+TEST_F(StorePluginTest, PageStoreNameLeavesRoomForTheTemporaryFileName) {
+  // The temporary file of a save is named "." + name + "." + process id (at most 7 digits) + "." + 6 letters.
+  const long name_max = ::pathconf(tmp_.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(name_max, 16);
+  const std::size_t longest = static_cast<std::size_t>(name_max) - 16;
+  const std::string rule = "the store name is too long: with its temporary suffix a file name may hold at most " +
+                           std::to_string(name_max) + " bytes (a store name at most " + std::to_string(longest) +
+                           ")";
+  for (std::size_t length : {longest - 1, longest, longest + 1, std::size_t(255), std::size_t(300)}) {
+    const std::string name(length, 'n');
+    const std::string rid = call("load", R"({"path": ")" + name + "\"}");
+    if (length <= longest) {
+      ASSERT_EQ(rid.find("error"), std::string::npos) << length << ": " << rid;
+      EXPECT_EQ(call("set", R"({"rid": )" + rid + R"(, "key": "k", "value": 1})"), "null");
+      EXPECT_EQ(call("save", R"({"rid": )" + rid + "}"), "null") << length;
+      EXPECT_EQ(read_whole_file(fake_->data_dir / name), "{\n  \"k\": 1\n}") << length;
+      continue;
+    }
+    EXPECT_EQ(rid, "error: \"store path not allowed: \\\"" + name + "\\\": " + rule + "\"") << length;
+  }
 }
 
 TEST_F(StorePluginTest, BurstOfPageChangesGivesOneSave) {

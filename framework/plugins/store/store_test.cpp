@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -271,6 +273,140 @@ TEST(Store, ChangesMadeWhileSavesRunAreKeptAndSavedNextTime) {
   const StoreEntries last = store->entries();
   ASSERT_TRUE(store->save().ok());
   EXPECT_EQ(Store::open(path)->entries(), last);
+}
+
+// A file writer that holds each save at the moment it writes until the test lets it go. The hand-off uses
+// relaxed atomics, which order nothing, so that the test adds no order between the saving thread and the
+// test's own changes that the store itself does not make.
+class HeldWriter {
+ public:
+  Store::FileWriter writer() {
+    return [this](const fs::path& path, std::string_view text) {
+      writing_.store(true, std::memory_order_relaxed);
+      while (!released_.load(std::memory_order_relaxed)) std::this_thread::yield();
+      return replace_file(path, text);
+    };
+  }
+  void wait_until_writing() const {
+    while (!writing_.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void release() { released_.store(true, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> writing_{false};
+  std::atomic<bool> released_{false};
+};
+
+TEST(Store, ChangesMadeWhileASaveWritesAreLeftForTheNextSave) {
+  struct Case {
+    std::string name;
+    std::function<void(Store&)> change;
+    std::string after;  // the file once the change is saved too
+  };
+  const Case cases[] = {
+      {"set", [](Store& s) { ASSERT_TRUE(s.set("k3", rapidjson::Value(3)).ok()); },
+       "{\n  \"k0\": 0,\n  \"k1\": 1,\n  \"k2\": 2,\n  \"k3\": 3\n}"},
+      {"remove", [](Store& s) { EXPECT_TRUE(s.remove("k1")); }, "{\n  \"k0\": 0,\n  \"k2\": 2\n}"},
+      {"clear", [](Store& s) { s.clear(); }, "{}"},
+  };
+  const std::string before = "{\n  \"k0\": 0,\n  \"k1\": 1,\n  \"k2\": 2\n}";
+  for (const auto& c : cases) {
+    testing::TempDir tmp;
+    const fs::path path = tmp.path() / "s.dat";
+    HeldWriter held;
+    auto store = Store::open(path, {}, held.writer());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(store->set("k" + std::to_string(i), rapidjson::Value(i)).ok());
+    std::thread saver([&] { EXPECT_TRUE(store->save_if_changed().ok()); });
+    held.wait_until_writing();
+    c.change(*store);
+    held.release();
+    saver.join();
+    EXPECT_EQ(read_whole_file(path), before) << c.name;
+    ASSERT_TRUE(store->save_if_changed().ok());
+    EXPECT_EQ(read_whole_file(path), c.after) << c.name;
+    EXPECT_EQ(store->save_count(), 2u) << c.name;
+  }
+}
+
+TEST(Store, SavingChangesWritesOnlyAChangedStoreOrAMissingFile) {
+  testing::TempDir tmp;
+  const fs::path path = tmp.path() / "s.dat";
+  write_file(path, R"({"mine":1})");
+  auto store = Store::open(path);
+  // Another program replaces the file; this store, unchanged, must not put its old copy back.
+  write_file(path, R"({"theirs":2})");
+  ASSERT_TRUE(store->save_if_changed().ok());
+  EXPECT_EQ(read_whole_file(path), R"({"theirs":2})");
+  EXPECT_EQ(store->save_count(), 0u);
+
+  ASSERT_TRUE(store->set("mine", rapidjson::Value(3)).ok());
+  ASSERT_TRUE(store->save_if_changed().ok());
+  EXPECT_EQ(read_whole_file(path), "{\n  \"mine\": 3\n}");
+  write_file(path, R"({"theirs":4})");
+  ASSERT_TRUE(store->save_if_changed().ok());  // saved already
+  EXPECT_EQ(read_whole_file(path), R"({"theirs":4})");
+
+  fs::remove(path);
+  ASSERT_TRUE(store->save_if_changed().ok());  // no file yet: written even unchanged
+  EXPECT_EQ(read_whole_file(path), "{\n  \"mine\": 3\n}");
+
+  // A reload takes what the file holds: nothing new to save. An explicit save writes in any case.
+  write_file(path, R"({"theirs":5})");
+  ASSERT_TRUE(store->reload().ok());
+  ASSERT_TRUE(store->save_if_changed().ok());
+  EXPECT_EQ(read_whole_file(path), R"({"theirs":5})");
+  ASSERT_TRUE(store->save().ok());
+  EXPECT_EQ(read_whole_file(path), "{\n  \"theirs\": 5\n}");
+  EXPECT_EQ(store->save_count(), 3u);
+}
+
+// A process id that no running process has: a child's that has ended and been waited for.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(Store, OpeningRemovesTheTemporaryFilesOfSavesWhoseProcessHasEnded) {
+  testing::TempDir tmp;
+  const std::string gone = std::to_string(ended_process());
+  const std::string self = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".s.dat." + gone + ".a1B2c3", true},
+      {".s.dat." + gone + ".ZZZZZZ", true},
+      {".s.dat." + self + ".a1B2c3", false},  // this process may be saving it now
+      {".s.dat.1.a1B2c3", false},             // a process that runs
+      {".s.dat.a1B2c3", false},               // no process named
+      {".s.dat." + gone + ".a1B2c", false},
+      {".s.dat." + gone + ".a1B2c3d", false},
+      {".s.dat." + gone + ".a1B-c3", false},
+      {".s.dat." + gone + ".a1B2c3.x", false},
+      {".s.dat.x" + gone + ".a1B2c3", false},
+      {".s.dat.." + gone + ".a1B2c3", false},
+      {".t.dat." + gone + ".a1B2c3", false},  // another store's
+      {"s.dat." + gone + ".a1B2c3", false},
+      {".s.dat.unreadable", false},
+  };
+  for (const auto& c : cases) write_file(tmp.path() / c.name, "partial");
+  fs::create_directory(tmp.path() / (".s.dat." + gone + ".folder"));
+  write_file(tmp.path() / "s.dat", R"({"k":1})");
+
+  auto store = Store::open(tmp.path() / "s.dat");
+  EXPECT_EQ(store->get_json("k"), "1");
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(tmp.path() / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(tmp.path() / (".s.dat." + gone + ".folder")));
+
+  // Through a link the temporary files form beside the link's target.
+  fs::create_directory(tmp.path() / "real");
+  fs::create_symlink("real/t.dat", tmp.path() / "link.dat");
+  write_file(tmp.path() / "real" / (".t.dat." + gone + ".a1B2c3"), "partial");
+  Store::open(tmp.path() / "link.dat");
+  EXPECT_FALSE(fs::exists(tmp.path() / "real" / (".t.dat." + gone + ".a1B2c3")));
 }
 
 TEST(Store, ReloadReadsTheFileAgainButKeepsTheMapOnABadFile) {
