@@ -262,11 +262,13 @@ TEST_F(Listener, AReplyThatCannotLeaveAtOnceDoesNotHoldUpTheNextOne) {
   ASSERT_TRUE(stalled.connected());
   ASSERT_TRUE(stalled.send("GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n"));
 
+  // The next client's report is taken at once.
   const Clock::time_point sent = Clock::now();
-  const std::string reply = send_and_read(*started, "GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n");
+  EXPECT_EQ(send_and_read(*started, "GET /cb HTTP/1.1\r\nFull-Url: http://localhost:8000/?code=c\r\n\r\n"), "");
   const auto took = Clock::now() - sent;
-  EXPECT_EQ(reply.size(), page_reply(page, "localhost", *started).size());
   EXPECT_LT(took, kPrompt) << std::chrono::duration<double>(took).count() << " s";
+  EXPECT_TRUE(wait_until_closed(*started));
+  EXPECT_EQ(recorder.seen().size(), 1u);
 }
 
 // At most kMaxOpenConnections are open at once: one more closes the oldest that is still waiting for its
