@@ -327,12 +327,18 @@ for (const address of ['127.0.0.1', '::1']) {
         const { driver, output } = app;
         await openProfileTab(driver);
         await waitForView(driver, 'signed-out', 15_000);
-        // The redirect arrives while the Jobs tab is shown. Before it, another local process reports a
-        // redirect of its own to the listener: its state is not the sign-in's, so it is ignored.
+        // The redirect arrives while the Jobs tab is shown. Before it, another local process reports
+        // redirects of its own to the listener, one that reads as a redirect and one that does not: their
+        // state is not the sign-in's, so each is ignored in one line and the listener goes on waiting.
         const forgedCode = `forged-${randomBytes(8).toString('hex')}`;
+        const ignored = "The redirect's state does not match the one issued for this sign-in; the redirect is ignored: ";
         const forge = async () => {
+          await sendForgedRedirect(8001, 'http://localhost:8001/?state=WRONG&code=x');
+          await eventually(() => output().includes(`${ignored}http://localhost:8001/?state=\u2026(5 chars)&code=\u2026(1 chars)\n`),
+            5_000, 'the unreadable forged redirect ignored');
           await sendForgedRedirect(8001, `http://localhost:8001/?state=forged&code=${forgedCode}&authuser=0&prompt=consent`);
-          await eventually(() => output().includes("The redirect's state does not match"), 5_000, 'the forged redirect refused');
+          await eventually(() => output().includes(`${ignored}http://localhost:8001/?state=\u2026(6 chars)`), 5_000,
+            'the forged redirect ignored');
         };
         const signIn = await signInThroughBrowser(app, browser, { fromJobsTab: true, whileAtConsent: forge });
         assert.deepEqual(signIn.card, { view: 'card', name: fakeUser.name, email: fakeUser.email });
@@ -375,14 +381,18 @@ const controls = /[\x00-\x08\x0a-\x1f\x7f-\x9f]/;
 // A local process can send the listener any query: each record it logs stays one line, control characters visible.
 test('a redirect whose query carries line breaks and escape sequences makes one visible line per record', async () => {
   assert.ok(await portIsFree(8000), `port 8000 ${sharedPorts}`);
-  const app = await startApp();  // no sign-in: the provider is never asked
+  const app = await startApp({ env });  // the consent page is never loaded: the provider is not asked
   try {
     const started = await invoke(app.driver, 'start_server');
     assert.equal(started.ok, true, JSON.stringify(started));
     const port = started.value;
+    // The query is logged pair by pair once the report carries the state of the sign-in on the listener's port.
+    const consent = await invoke(app.driver, 'get_consent_url', { redirectUri: `http://localhost:${port}` });
+    assert.equal(consent.ok, true, JSON.stringify(consent));
+    const state = new URL(consent.value).searchParams.get('state');
     const marker = `redirect-${Date.now()}`;
     const forged = `${marker}\n[2026-01-18][09:15:02][\x1b[31mERROR\x1b[0m][brenlo_lib::setup] forged\r\x1b]0;title\x07`;
-    const url = `http://localhost:${port}/?state=forged&note=${encodeURIComponent(forged)}&code=x`;
+    const url = `http://localhost:${port}/?state=${state}&note=${encodeURIComponent(forged)}&code=x`;
     // As the completion page's script reports the address it was sent to.
     await sendForgedRedirect(port, url);
     // The handler logs the address and each decoded pair; the query lacks fields of a real redirect, so the

@@ -92,23 +92,12 @@ bool same_secret(std::string_view a, std::string_view b) {
   return difference == 0;
 }
 
-// Whether the redirect carries exactly one state and it is the one issued for the sign-in on `port`.
-bool state_matches(const SignInSessions& sign_ins, const std::vector<std::pair<std::string, std::string>>& pairs,
-                   std::uint16_t port) {
-  const std::optional<nimbrel_networking_account::oauth::PendingSignIn> pending = sign_ins.for_port(port);
-  if (!pending) {
-    fw::log::error(log_targets::kStartServer, "No sign-in is waiting for a redirect on port {}; the redirect is ignored.", port);
-    return false;
-  }
+// Whether the query carries exactly one state and it is `issued`.
+bool carries_state(const std::vector<std::pair<std::string, std::string>>& pairs, std::string_view issued) {
   std::vector<std::string_view> states;
   for (const auto& [key, value] : pairs)
     if (key == "state") states.push_back(value);
-  if (states.size() != 1 || pending->state.empty() || !same_secret(states.front(), pending->state)) {
-    fw::log::error(log_targets::kStartServer,
-                   "The redirect's state does not match the one issued for this sign-in; the redirect is ignored.");
-    return false;
-  }
-  return true;
+  return states.size() == 1 && !issued.empty() && same_secret(states.front(), issued);
 }
 
 }  // namespace
@@ -117,25 +106,35 @@ std::string_view completion_page() { return kCompletionPage; }
 
 Verdict handle_redirect(const fw::AppHandle& app, SignInSessions& sign_ins, const std::string& url,
                         std::uint16_t port) {
-  fw::log::debug(log_targets::kStartServer, "Received URL: {}", nimbrel_model::redact_url_secrets(url));
-
-  auto query = url_query(url);
-  if (!query) {
-    fw::log::error(log_targets::kStartServer, "Failed to parse the redirect URL: {}", query.error());
-    return Verdict::Accepted;
+  // Any local process can report to the listener. Only the state issued for the sign-in on this port is
+  // looked at before the report is taken: whatever else does not belong to that sign-in gets one line and
+  // leaves the listener waiting for the browser's redirect.
+  const std::optional<nimbrel_networking_account::oauth::PendingSignIn> pending = sign_ins.for_port(port);
+  if (!pending) {
+    fw::log::error(log_targets::kStartServer, "No sign-in is waiting for a redirect on port {}; the redirect is ignored: {}",
+                   port, nimbrel_model::redact_url_secrets(url));
+    return Verdict::KeepListening;
   }
-  const auto pairs = query->has_value() ? form_pairs(**query) : std::vector<std::pair<std::string, std::string>>();
+  const auto query = url_query(url);
+  const auto pairs = query && query->has_value() ? form_pairs(**query) : std::vector<std::pair<std::string, std::string>>();
+  if (!carries_state(pairs, pending->state)) {
+    fw::log::error(log_targets::kStartServer,
+                   "The redirect's state does not match the one issued for this sign-in; the redirect is ignored: {}",
+                   nimbrel_model::redact_url_secrets(url));
+    return Verdict::KeepListening;
+  }
+
+  // The sign-in's own redirect (a state implies a URL with a query): taken, whether its query reads or not.
+  fw::log::debug(log_targets::kStartServer, "Received URL: {}", nimbrel_model::redact_url_secrets(url));
   for (const auto& [key, value] : pairs)
     fw::log::debug(log_targets::kStartServer, "{} = {}", key,
                    nimbrel_model::is_secret_key(key) ? nimbrel_model::redact_secret(value) : value);
-  if (!query->has_value()) return Verdict::Accepted;
 
   auto redirect = nimbrel_model::read_oauth_redirect_query(**query);
   if (!redirect) {
     fw::log::error(log_targets::kStartServer, "Failed to read the redirect query: {}", redirect.error());
     return Verdict::Accepted;
   }
-  if (!state_matches(sign_ins, pairs, port)) return Verdict::KeepListening;
 
   if (redirect->code) sign_ins.code_received(port, *redirect->code);
   if (auto emitted = app->emit(kRedirectEvent, nimbrel_model::write_oauth_redirect(*redirect)); emitted)

@@ -27,9 +27,11 @@ void command_start_server(fw::AppHandle app,
                           std::shared_ptr<nimbrel_networking_account::oauth::SignInSessions> sign_ins,
                           fw::Responder responder);
 
-// What the listener on `port` does with a reported redirect URL: logs it (secrets redacted), reads its query,
-// and when its state is the one issued in `sign_ins` for the sign-in on that port, records the code there and
-// emits the event. A redirect without that state is ignored and the listener keeps waiting.
+// What the listener on `port` does with a reported redirect URL. A report without the state issued in
+// `sign_ins` for the sign-in on that port (no query, no URL at all, another state, or no sign-in there) is
+// logged in one line, secrets redacted, and ignored: the listener keeps waiting. The sign-in's own redirect
+// is logged (secrets redacted) and ends the listener: its query read, the code recorded there and the event
+// emitted, or the reading's failure logged.
 fw::plugins::oauth::Verdict handle_redirect(const fw::AppHandle& app,
                                             nimbrel_networking_account::oauth::SignInSessions& sign_ins,
                                             const std::string& url, std::uint16_t port);

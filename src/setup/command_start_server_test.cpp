@@ -115,24 +115,32 @@ TEST_F(StartServer, RedirectWithTheIssuedStateIsEmittedWithSecretsRedactedInTheL
   EXPECT_EQ(sign_in->redirect_uri, "http://localhost:8000");
 }
 
-TEST_F(StartServer, RedirectsThatEndTheListenerWithoutAnEvent) {
+// A report with the issued state ends the listener whatever else its query holds; one that then does not read
+// is logged, and no event is sent.
+TEST_F(StartServer, RedirectsWithTheIssuedStateThatEndTheListenerWithoutAnEvent) {
   struct Case {
     std::string url;
     std::vector<Line> lines;
   };
+  const std::string state = "state=" + std::string(kState);
   const Case cases[] = {
-      {"http://localhost:8000/", {debug("Received URL: http://localhost:8000/")}},
-      {"http://localhost:8000/?",
-       {debug("Received URL: http://localhost:8000/?"), error("Failed to read the redirect query: missing field `authuser`")}},
-      {"http://localhost:8000/?state=" + std::string(kState) + "&error=access_denied",
+      {"http://localhost:8000/?" + state + "&error=access_denied",
        {debug("Received URL: http://localhost:8000/?state=st8A\u2026(19 chars)&error=access_denied"),
         debug("state = st8A\u2026(19 chars)"), debug("error = access_denied"),
         error("Failed to read the redirect query: missing field `authuser`")}},
-      {"not a url", {debug("Received URL: not a url"), error("Failed to parse the redirect URL: Bad scheme")}},
+      {"http://localhost:8000/?" + state + "&code=%FF&authuser=0&prompt=consent",
+       {debug("Received URL: http://localhost:8000/?state=st8A\u2026(19 chars)&code=\u2026(1 chars)&authuser=0"
+              "&prompt=consent"),
+        debug("state = st8A\u2026(19 chars)"), debug("code = \u2026(1 chars)"), debug("authuser = 0"),
+        debug("prompt = consent"), error("Failed to read the redirect query: invalid UTF-8 in query string")}},
+      {"http://localhost:8000/?" + state + "&authuser=%ZZ&prompt=consent",
+       {debug("Received URL: http://localhost:8000/?state=st8A\u2026(19 chars)&authuser=%ZZ&prompt=consent"),
+        debug("state = st8A\u2026(19 chars)"), debug("authuser = %ZZ"), debug("prompt = consent"),
+        error("Failed to read the redirect query: invalid value for field `authuser`: invalid digit found in string")}},
   };
-  begin_sign_in(8000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
+    begin_sign_in(8000);
     const std::size_t before = handler_lines().size();
     EXPECT_EQ(handle_redirect(app, *sign_ins, c.url, 8000), Verdict::Accepted);
     const std::vector<Line> all = handler_lines();
@@ -141,30 +149,58 @@ TEST_F(StartServer, RedirectsThatEndTheListenerWithoutAnEvent) {
   EXPECT_TRUE(fake->events().empty());
 }
 
-TEST_F(StartServer, RedirectsWithoutTheIssuedStateAreIgnoredAndTheListenerWaits) {
-  const std::string mismatch = "The redirect's state does not match the one issued for this sign-in; the redirect is ignored.";
+// Any local process can report to the listener: a report without the state issued for the sign-in on its
+// port is logged in one line, with its secrets redacted, and the listener goes on waiting for the real one,
+// whether the rest of the report reads or not.
+TEST_F(StartServer, RedirectsWithoutTheIssuedStateAreIgnoredInOneLineAndTheListenerWaits) {
+  const std::string mismatch =
+      "The redirect's state does not match the one issued for this sign-in; the redirect is ignored: ";
   struct Case {
     std::string url;
     std::uint16_t port;
-    std::string error;
+    std::string line;
   };
   const std::string rest = "&code=forged&authuser=0&prompt=consent";
+  const std::string issued = "state=" + std::string(kState);
   const Case cases[] = {
-      {"http://localhost:8000/?state=st8AbCdEfGhIjKlMnOq" + rest, 8000, mismatch},
-      {"http://localhost:8000/?state=st8A" + rest, 8000, mismatch},
-      {"http://localhost:8000/?x=1" + rest, 8000, mismatch},
-      {"http://localhost:8000/?state=" + std::string(kState) + "&state=" + std::string(kState) + rest, 8000, mismatch},
-      {"http://localhost:8001/?state=" + std::string(kState) + rest, 8001,
-       "No sign-in is waiting for a redirect on port 8001; the redirect is ignored."},
+      {"http://localhost:8000/?state=st8AbCdEfGhIjKlMnOq" + rest, 8000,
+       mismatch + "http://localhost:8000/?state=st8A\u2026(19 chars)&code=\u2026(6 chars)&authuser=0&prompt=consent"},
+      {"http://localhost:8000/?state=st8A" + rest, 8000,
+       mismatch + "http://localhost:8000/?state=\u2026(4 chars)&code=\u2026(6 chars)&authuser=0&prompt=consent"},
+      {"http://localhost:8000/?x=1" + rest, 8000,
+       mismatch + "http://localhost:8000/?x=1&code=\u2026(6 chars)&authuser=0&prompt=consent"},
+      {"http://localhost:8000/?" + issued + "&" + issued + rest, 8000,
+       mismatch + "http://localhost:8000/?state=st8A\u2026(19 chars)&state=st8A\u2026(19 chars)&code=\u2026(6 chars)"
+                  "&authuser=0&prompt=consent"},
+      // Reports that do not read at all.
+      {"http://localhost:8000/?state=WRONG&code=x", 8000,
+       mismatch + "http://localhost:8000/?state=\u2026(5 chars)&code=\u2026(1 chars)"},
+      {"http://localhost:8000/", 8000, mismatch + "http://localhost:8000/"},
+      {"http://localhost:8000/?", 8000, mismatch + "http://localhost:8000/?"},
+      {"http://localhost:8000/?%ZZ", 8000, mismatch + "http://localhost:8000/?%ZZ"},
+      {"http://localhost:8000/?state=%ZZ&code=x", 8000,
+       mismatch + "http://localhost:8000/?state=\u2026(3 chars)&code=\u2026(1 chars)"},
+      {"not a url", 8000, mismatch + "not a url"},
+      {"not a url?state=" + std::string(kState) + "\n", 8000, mismatch + "not a url?state=st8A\u2026(20 chars)"},
+      // No sign-in on that port: even its state is not shown.
+      {"http://localhost:8001/?" + issued + rest, 8001,
+       "No sign-in is waiting for a redirect on port 8001; the redirect is ignored: "
+       "http://localhost:8001/?state=st8A\u2026(19 chars)&code=\u2026(6 chars)&authuser=0&prompt=consent"},
   };
   begin_sign_in(8000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
+    const std::size_t before = handler_lines().size();
     EXPECT_EQ(handle_redirect(app, *sign_ins, c.url, c.port), Verdict::KeepListening);
-    EXPECT_EQ(handler_lines().back(), error(c.error));
+    const std::vector<Line> all = handler_lines();
+    EXPECT_EQ(std::vector<Line>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+              std::vector<Line>{error(c.line)});
   }
   EXPECT_TRUE(fake->events().empty());
   EXPECT_FALSE(sign_ins->take_for_code("forged").has_value());
+  // The sign-in is still waiting: its own redirect is taken.
+  EXPECT_EQ(handle_redirect(app, *sign_ins, kGoodUrl, 8000), Verdict::Accepted);
+  EXPECT_EQ(fake->events(), (std::vector<std::pair<std::string, std::string>>{{"oauth_redirect_uri", kGoodPayload}}));
 }
 
 TEST_F(StartServer, AFailedEmitIsLogged) {
@@ -203,11 +239,19 @@ TEST_F(StartServer, SignInRoadOverTheListener) {
   EXPECT_EQ(lines.back(), (Line{fw::log::Level::Error, "fw::plugins::oauth",
                                 "Client fetched callback path but the request didn't contain the expected header."}));
 
-  // A forged redirect: no reply, no event, and the listener keeps waiting.
-  EXPECT_EQ(send_and_read(8000, "GET /cb HTTP/1.1\r\nFull-Url: http://localhost:8000/?state=forged&code=evil&authuser=0"
-                                "&prompt=consent\r\n\r\n"),
-            "");
-  EXPECT_EQ(send_and_read(8000, "GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n"), reply);
+  // Forged reports, whether they read or not: no reply, no event, and the listener keeps waiting.
+  const std::string forged[] = {
+      "http://localhost:8000/?state=forged&code=evil&authuser=0&prompt=consent",
+      "http://localhost:8000/?state=WRONG&code=x",
+      "http://localhost:8000/",
+      "http://localhost:8000/?%ZZ",
+      "not a url",
+  };
+  for (const std::string& url : forged) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(send_and_read(8000, "GET /cb HTTP/1.1\r\nHost: localhost:8000\r\nFull-Url: " + url + "\r\n\r\n"), "");
+    EXPECT_EQ(send_and_read(8000, "GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n"), reply);
+  }
   EXPECT_TRUE(fake->events().empty());
 
   // The script's own report: one event, and the port is free again.
@@ -222,9 +266,9 @@ TEST_F(StartServer, ReportsThatEndTheListener) {
     std::vector<Line> lines;
   };
   const Case cases[] = {
-      {"http://localhost:8000/", {debug("Received URL: http://localhost:8000/")}},
-      {"http://localhost:8000/?prompt=consent",
-       {debug("Received URL: http://localhost:8000/?prompt=consent"), debug("prompt = consent"),
+      {"http://localhost:8000/?state=" + std::string(kState) + "&prompt=consent",
+       {debug("Received URL: http://localhost:8000/?state=st8A\u2026(19 chars)&prompt=consent"),
+        debug("state = st8A\u2026(19 chars)"), debug("prompt = consent"),
         error("Failed to read the redirect query: missing field `authuser`")}},
       {"", {}},  // an empty report stops the listener without calling the handler
   };

@@ -11,9 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -37,63 +39,130 @@ void write_all(int fd, std::string_view bytes) {
   }
 }
 
-// Reads one request from the connection and answers it; returns what the listener does next.
-ConnectionOutcome serve(int connection, std::uint16_t port, const std::string& page) {
-  std::array<char, kReadBufferSize> buffer{};
-  ssize_t n;
-  do {
-    n = ::recv(connection, buffer.data(), buffer.size(), 0);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
-  ConnectionOutcome outcome = handle_request(buffer, port, page);
-  if (!outcome.reply.empty()) write_all(connection, outcome.reply);
-  return outcome;
-}
+using Clock = std::chrono::steady_clock;
 
-// Bounds the wait for a request on, and for the reply to leave, one connection.
-void limit_waits(int connection, std::chrono::milliseconds timeout) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-  timeval limit{};
-  limit.tv_sec = static_cast<time_t>(seconds.count());
-  limit.tv_usec = static_cast<suseconds_t>(std::chrono::microseconds(timeout - seconds).count());
-  ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-}
+// One accepted connection, first waiting for its request, then for its reply to leave; closed at its
+// deadline either way.
+struct OpenConnection {
+  Socket socket;
+  Clock::time_point deadline;
+  std::string reply;       // empty while the request is awaited
+  std::size_t sent = 0;    // bytes of `reply` written so far
+  bool replying() const { return !reply.empty(); }
+};
 
-// Whether the listener ends after this connection; hands a reported URL to the handler.
-bool serve_next(int listener, std::uint16_t port, const std::string& page, std::chrono::milliseconds connection_timeout,
-                const RedirectHandler& handler) {
-  Socket connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
-  if (connection.fd() < 0) {
-    // The listening sockets do not block: a connection that went away before it was accepted leaves nothing.
-    if (errno != EAGAIN && errno != EWOULDBLOCK)
-      fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
+// Serves the connections of all the listening sockets (one per loopback address) side by side, on one
+// thread, until a stop or an accepted report. Every socket does not block: a silent client, or one that does
+// not read its reply, waits on its own until its deadline and holds up no other.
+class Loop {
+ public:
+  Loop(std::vector<Socket> listeners, std::uint16_t port, std::string page, std::chrono::milliseconds timeout,
+       RedirectHandler handler)
+      : listeners_(std::move(listeners)), port_(port), page_(std::move(page)), timeout_(timeout),
+        handler_(std::move(handler)) {}
+
+  // Returns when the listener ends; the sockets close with the loop.
+  void run() {
+    std::vector<pollfd> waits;
+    while (true) {
+      waits.clear();
+      for (const Socket& listener : listeners_) waits.push_back({listener.fd(), POLLIN, 0});
+      for (const OpenConnection& open : open_)
+        waits.push_back({open.socket.fd(), static_cast<short>(open.replying() ? POLLOUT : POLLIN), 0});
+      if (::poll(waits.data(), waits.size(), wait_ms()) < 0) {
+        if (errno != EINTR)
+          fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
+        continue;
+      }
+      // The connections first, in the order they came, then the new ones.
+      for (std::size_t i = 0; i < open_.size(); ++i)
+        if (waits[listeners_.size() + i].revents != 0 && serve(open_[i])) return;
+      const Clock::time_point now = Clock::now();
+      std::erase_if(open_, [&](const OpenConnection& open) { return open.socket.fd() < 0 || now >= open.deadline; });
+      for (std::size_t i = 0; i < listeners_.size(); ++i)
+        if (waits[i].revents != 0) accept_all(listeners_[i].fd());
+    }
+  }
+
+ private:
+  // Until the nearest deadline, rounded up; forever with no connection open.
+  int wait_ms() const {
+    if (open_.empty()) return -1;
+    Clock::time_point nearest = open_.front().deadline;
+    for (const OpenConnection& open : open_) nearest = std::min(nearest, open.deadline);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(nearest - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, std::numeric_limits<int>::max()));
+  }
+
+  // Takes every connection waiting on `listener`, making room for each.
+  void accept_all(int listener) {
+    while (true) {
+      Socket connection(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      if (connection.fd() < 0) {
+        // A connection that went away before it was accepted leaves nothing.
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+          fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
+        if (errno != EINTR) return;
+        continue;
+      }
+      if (open_.size() >= kMaxOpenConnections) {
+        // The oldest that still waits for its request; if every one is being answered, the oldest.
+        auto idle = std::find_if(open_.begin(), open_.end(), [](const OpenConnection& open) { return !open.replying(); });
+        open_.erase(idle != open_.end() ? idle : open_.begin());
+      }
+      open_.push_back({std::move(connection), Clock::now() + timeout_, {}, 0});
+    }
+  }
+
+  // Goes on with a connection that is ready; closes it when it is done with. Whether the listener ends.
+  bool serve(OpenConnection& open) {
+    if (open.replying()) {
+      write_rest(open);
+      return false;
+    }
+    // One read into a cleared buffer.
+    std::array<char, kReadBufferSize> buffer{};
+    const ssize_t n = ::recv(open.socket.fd(), buffer.data(), buffer.size(), 0);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return false;  // nothing yet
+    if (n < 0) fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
+    ConnectionOutcome outcome = handle_request(buffer, port_, page_);
+    if (!outcome.reply.empty()) {
+      open.reply = std::move(outcome.reply);
+      write_rest(open);
+      return false;
+    }
+    open.socket.reset();
+    if (outcome.kind == ConnectionOutcome::Kind::Stop) return true;
+    if (outcome.kind == ConnectionOutcome::Kind::Report)
+      return outcome.url.empty() || handler_(outcome.url, port_) == Verdict::Accepted;
     return false;
   }
-  limit_waits(connection.fd(), connection_timeout);
-  ConnectionOutcome outcome = serve(connection.fd(), port, page);
-  connection.reset();
-  if (outcome.kind == ConnectionOutcome::Kind::Stop) return true;
-  if (outcome.kind == ConnectionOutcome::Kind::Report)
-    return outcome.url.empty() || handler(outcome.url, port) == Verdict::Accepted;
-  return false;
-}
 
-// Serves the connections of all the listening sockets (one per loopback address), one at a time, until a
-// stop or an accepted report; the sockets close when it returns.
+  // Writes what the socket takes now of the rest of the reply; closes the connection once all of it has
+  // left, or when the client went away.
+  static void write_rest(OpenConnection& open) {
+    while (open.sent < open.reply.size()) {
+      const ssize_t n = ::send(open.socket.fd(), open.reply.data() + open.sent, open.reply.size() - open.sent,
+                               MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the rest when the socket takes it
+      if (n <= 0) break;
+      open.sent += static_cast<std::size_t>(n);
+    }
+    open.socket.reset();
+  }
+
+  std::vector<Socket> listeners_;
+  std::uint16_t port_;
+  std::string page_;
+  std::chrono::milliseconds timeout_;
+  RedirectHandler handler_;
+  std::vector<OpenConnection> open_;  // oldest first
+};
+
 void run(std::vector<Socket> listeners, std::uint16_t port, std::string page,
          std::chrono::milliseconds connection_timeout, RedirectHandler handler) {
-  std::vector<pollfd> waiting;
-  for (const Socket& listener : listeners) waiting.push_back({listener.fd(), POLLIN, 0});
-  while (true) {
-    if (::poll(waiting.data(), waiting.size(), -1) < 0) {
-      if (errno != EINTR)
-        fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
-      continue;
-    }
-    for (const pollfd& listener : waiting)
-      if (listener.revents != 0 && serve_next(listener.fd, port, page, connection_timeout, handler)) return;
-  }
+  Loop(std::move(listeners), port, std::move(page), connection_timeout, std::move(handler)).run();
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 #pragma once
 // The loopback OAuth redirect listener: binds the first port of a list that is free on 127.0.0.1 and, when the
-// machine has IPv6, on [::1] (see loopback_port.hpp), and serves the completion page on both addresses, one
-// connection at a time on its own thread, until the page reports the redirect URL or a stop request arrives.
+// machine has IPv6, on [::1] (see loopback_port.hpp), and serves the completion page on both addresses, its
+// connections side by side on its own thread, until the page reports the redirect URL or a stop request
+// arrives.
 
 #include "base/core/result.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace fw::plugins::oauth {
+
+// The most connections the listener keeps open at once: a browser opens a few to the address it is about to
+// load; any more come from something else, and the oldest still waiting for its request makes room.
+inline constexpr std::size_t kMaxOpenConnections = 16;
 
 // What the handler tells the listener about a reported URL.
 enum class Verdict {
@@ -25,9 +31,8 @@ using RedirectHandler = std::function<Verdict(const std::string& url, std::uint1
 struct ListenerConfig {
   std::vector<std::uint16_t> ports;  // tried in order
   std::string page;                  // served for every plain request; the script goes after each "<head>"
-  // How long one connection may keep the listener waiting for its request (or for reading the reply):
-  // connections are served one at a time, so a client that connects and sends nothing must not hold up
-  // the browser's redirect behind it.
+  // How long one connection stays open, from its accept, for its request and its reply: a client that
+  // connects and sends nothing, or does not read, is closed then.
   std::chrono::milliseconds connection_timeout{5000};
 };
 

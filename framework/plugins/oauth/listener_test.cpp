@@ -9,11 +9,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-
 #include <mutex>
 #include <vector>
 
@@ -27,6 +28,62 @@ using test_support::wait_until_closed;
 
 constexpr std::string_view kPage = "\n<html>\n  <head>\n    <title>Done!</title>\n  </head>\n</html>\n";
 const std::vector<std::uint16_t> kPorts{8000, 8001, 8002, 8003};
+
+// Well below the listener's default 5 s limit per connection, and far above what serving one request takes:
+// a request answered within it was not kept waiting for another connection's limit.
+constexpr std::chrono::seconds kPrompt{3};
+
+using Clock = std::chrono::steady_clock;
+
+// A connection to 127.0.0.1:`port` that sends nothing, like a browser's speculative pre-connection; closed
+// when dropped. `receive_buffer` (bytes) makes the client's receive buffer small, set before connecting.
+class SilentClient {
+ public:
+  explicit SilentClient(std::uint16_t port, int receive_buffer = 0) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receive_buffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~SilentClient() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SilentClient(const SilentClient&) = delete;
+  SilentClient& operator=(const SilentClient&) = delete;
+  SilentClient(SilentClient&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+  bool connected() const { return fd_ >= 0; }
+  bool send(std::string_view bytes) const {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // Whether the listener has closed the connection: reads (and drops) what arrives until the end, waiting up
+  // to `limit` for it.
+  bool closed_within(std::chrono::milliseconds limit) const {
+    const Clock::time_point end = Clock::now() + limit;
+    char chunk[65536];
+    while (true) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+      pollfd wait{fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) return false;
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (n == 0 || (n < 0 && errno == ECONNRESET)) return true;
+    }
+  }
+  // Whether the connection is still open now (nothing to read, no end).
+  bool open_now() const {
+    char byte;
+    return ::recv(fd_, &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 // Records the URLs the listener hands on and answers with the verdicts it is given, in turn.
 struct RecordingHandler {
@@ -168,17 +225,71 @@ TEST_F(Listener, AnswersPlainRequestsAndKeepsListening) {
 TEST_F(Listener, AClientThatSendsNothingDoesNotHoldUpTheNextOne) {
   auto started = start({kPorts, std::string(kPage), std::chrono::milliseconds(200)}, recorder.handler());
   ASSERT_TRUE(started.ok()) << started.error();
-  // A connection that stays open and silent, like a browser's speculative pre-connection.
-  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(*started);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const SilentClient silent(*started);
+  ASSERT_TRUE(silent.connected());
 
   const std::string reply = send_and_read(*started, "GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n");
   EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 OK\r\n")) << reply;
-  ::close(silent);
+  // Once its own limit has passed, the silent connection is closed.
+  EXPECT_TRUE(silent.closed_within(kPrompt));
+}
+
+// Each connection waits on its own: with the default limit, a request behind several silent connections is
+// answered at once, not after their limits one by one.
+TEST_F(Listener, ServesARequestWhileOtherConnectionsStaySilent) {
+  const std::uint16_t port = start_listener();
+  std::vector<SilentClient> silent;
+  for (int i = 0; i < 3; ++i) {
+    silent.emplace_back(port);
+    ASSERT_TRUE(silent.back().connected());
+  }
+  const Clock::time_point sent = Clock::now();
+  const std::string reply = send_and_read(port, "GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n");
+  const auto took = Clock::now() - sent;
+  EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 OK\r\n")) << reply;
+  EXPECT_LT(took, kPrompt) << std::chrono::duration<double>(took).count() << " s";
+  for (const SilentClient& client : silent) EXPECT_TRUE(client.open_now());
+}
+
+// A client that asks for the page and does not read it: the rest of its reply waits for it without holding
+// up the next client.
+TEST_F(Listener, AReplyThatCannotLeaveAtOnceDoesNotHoldUpTheNextOne) {
+  // More than the socket buffers of both ends hold (the sending end's grows to 4 MiB at most by default).
+  const std::string page = "<html><head></head><body>" + std::string(8 << 20, 'x') + "</body></html>";
+  auto started = start({kPorts, page}, recorder.handler());
+  ASSERT_TRUE(started.ok()) << started.error();
+  const SilentClient stalled(*started, 4096);
+  ASSERT_TRUE(stalled.connected());
+  ASSERT_TRUE(stalled.send("GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n"));
+
+  // The next client's report is taken at once.
+  const Clock::time_point sent = Clock::now();
+  EXPECT_EQ(send_and_read(*started, "GET /cb HTTP/1.1\r\nFull-Url: http://localhost:8000/?code=c\r\n\r\n"), "");
+  const auto took = Clock::now() - sent;
+  EXPECT_LT(took, kPrompt) << std::chrono::duration<double>(took).count() << " s";
+  EXPECT_TRUE(wait_until_closed(*started));
+  EXPECT_EQ(recorder.seen().size(), 1u);
+}
+
+// At most kMaxOpenConnections are open at once: one more closes the oldest that is still waiting for its
+// request, and the others keep theirs.
+TEST_F(Listener, ClosesTheOldestIdleConnectionWhenTooManyAreOpen) {
+  const std::uint16_t port = start_listener();
+  std::vector<SilentClient> silent;
+  for (std::size_t i = 0; i < kMaxOpenConnections; ++i) {
+    silent.emplace_back(port);
+    ASSERT_TRUE(silent.back().connected());
+  }
+  EXPECT_TRUE(silent[0].open_now());
+  const SilentClient one_more(port);
+  ASSERT_TRUE(one_more.connected());
+  EXPECT_TRUE(silent[0].closed_within(kPrompt));
+  for (std::size_t i = 1; i < silent.size(); ++i) EXPECT_TRUE(silent[i].open_now()) << i;
+  EXPECT_TRUE(one_more.open_now());
+
+  // A request still gets its answer, in place of the next oldest.
+  EXPECT_TRUE(send_and_read(port, "GET / HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 200 OK\r\n"));
+  EXPECT_TRUE(silent[1].closed_within(kPrompt));
 }
 
 TEST_F(Listener, DropsWhatIsNotARequestAndKeepsListening) {
