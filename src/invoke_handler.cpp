@@ -2,10 +2,10 @@
 
 #include "framework/plugin_api/command_args.hpp"
 #include "nimbrel-model/src/records.hpp"
-#include "src/google/command_get_consent_url.hpp"
-#include "src/google/command_get_profile.hpp"
-#include "src/google/command_get_token.hpp"
-#include "src/setup/command_start_server.hpp"
+#include "src/sign_in/command_get_consent_url.hpp"
+#include "src/sign_in/command_get_profile.hpp"
+#include "src/sign_in/command_get_token.hpp"
+#include "src/sign_in/command_start_server.hpp"
 
 #include <array>
 #include <memory>
@@ -56,19 +56,19 @@ void run_app_command(AppCommand command, fw::Invoke& call, const fw::AppHandle& 
       auto redirect = nimbrel_model::read_oauth_redirect_argument(**value);
       if (!redirect)
         return call.responder.reject_text(args.invalid("oauthRedirect", redirect.error()));
-      return google::command_get_token(app, *sign_ins, std::move(*redirect), std::move(call.responder));
+      return sign_in::command_get_token(app, *sign_ins, std::move(*redirect), std::move(call.responder));
     }
     case AppCommand::GetProfile: {
       auto token = args.string("accessToken");
       if (!token) return call.responder.reject_text(token.error());
-      return google::command_get_profile(app, std::move(*token), std::move(call.responder));
+      return sign_in::command_get_profile(app, std::move(*token), std::move(call.responder));
     }
     case AppCommand::StartServer:
-      return setup::command_start_server(app, sign_ins, std::move(call.responder));  // reads no argument
+      return sign_in::command_start_server(app, sign_ins, std::move(call.responder));  // reads no argument
     case AppCommand::GetConsentUrl: {
       auto redirect = args.string("redirectUri");
       if (!redirect) return call.responder.reject_text(redirect.error());
-      return google::command_get_consent_url(app, *sign_ins, std::move(*redirect),
+      return sign_in::command_get_consent_url(app, *sign_ins, std::move(*redirect),
                                                          std::move(call.responder));
     }
   }

@@ -11,7 +11,7 @@
 #include "nimbrel-network/src/transfer_loop.hpp"
 #include "src/context/generated_context.hpp"
 #include "src/context/page_names.hpp"
-#include "src/google/sign_in_settings.hpp"
+#include "src/sign_in/sign_in_settings.hpp"
 #include "src/invoke_handler.hpp"
 #include "src/setup/setup_hook.hpp"
 
@@ -33,7 +33,7 @@ int run(const StartupHooks& hooks) {
   nimbrel_network::global_init();
   // The authorities the sign-in trusts take tens of milliseconds to read: read now, before its first calls.
   std::jthread trust_store;
-  if (auto settings = google::load_sign_in_settings())
+  if (auto settings = sign_in::load_sign_in_settings())
     trust_store = nimbrel_network::TrustStore::build_ahead(settings->ca_file);
 
   fw::Builder builder;

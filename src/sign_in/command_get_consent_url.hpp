@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace quorvane::google {
+namespace quorvane::sign_in {
 
 // Called with the argument "redirectUri" once it has been read. Starts the sign-in (its state and PKCE
 // verifier are recorded in `sign_ins` for the redirect listener and the token exchange) and answers with the
@@ -16,4 +16,4 @@ namespace quorvane::google {
 void command_get_consent_url(fw::AppHandle app, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
                              std::string redirect_uri, fw::Responder responder);
 
-}  // namespace quorvane::google
+}  // namespace quorvane::sign_in

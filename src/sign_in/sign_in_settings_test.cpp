@@ -1,11 +1,11 @@
-#include "src/google/sign_in_settings.hpp"
+#include "src/sign_in/sign_in_settings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 
-namespace quorvane::google {
+namespace quorvane::sign_in {
 namespace {
 
 EnvironmentLookup environment_of(std::map<std::string, std::string> variables) {
@@ -119,4 +119,4 @@ TEST(SignInSettingsTest, ShippedFileHoldsTheInstalledAppClientAndTheRealEndpoint
 }
 
 }  // namespace
-}  // namespace quorvane::google
+}  // namespace quorvane::sign_in

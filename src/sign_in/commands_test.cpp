@@ -1,6 +1,6 @@
-#include "src/google/command_get_consent_url.hpp"
-#include "src/google/command_get_profile.hpp"
-#include "src/google/command_get_token.hpp"
+#include "src/sign_in/command_get_consent_url.hpp"
+#include "src/sign_in/command_get_profile.hpp"
+#include "src/sign_in/command_get_token.hpp"
 
 #include "nimbrel-networking-account/src/oauth/pkce.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
@@ -17,7 +17,7 @@
 #include <fstream>
 #include <future>
 
-namespace quorvane::google {
+namespace quorvane::sign_in {
 namespace {
 
 using nimbrel_network::testing::CapturedLog;
@@ -182,4 +182,4 @@ TEST_F(CommandsTest, UnreadableSettingsFailEveryCommand) {
 }
 
 }  // namespace
-}  // namespace quorvane::google
+}  // namespace quorvane::sign_in

@@ -1,10 +1,10 @@
-#include "src/google/command_get_profile.hpp"
+#include "src/sign_in/command_get_profile.hpp"
 
 #include "nimbrel-networking-account/src/oauth/get_profile.hpp"
-#include "src/google/settings_failure.hpp"
-#include "src/google/sign_in_settings.hpp"
+#include "src/sign_in/settings_failure.hpp"
+#include "src/sign_in/sign_in_settings.hpp"
 
-namespace quorvane::google {
+namespace quorvane::sign_in {
 
 void command_get_profile(fw::AppHandle, std::string access_token, fw::Responder responder) {
   auto settings = load_sign_in_settings();
@@ -18,4 +18,4 @@ void command_get_profile(fw::AppHandle, std::string access_token, fw::Responder 
       });
 }
 
-}  // namespace quorvane::google
+}  // namespace quorvane::sign_in

@@ -1,11 +1,11 @@
-#include "src/google/command_get_consent_url.hpp"
+#include "src/sign_in/command_get_consent_url.hpp"
 
 #include "nimbrel-networking-account/src/oauth/begin_sign_in.hpp"
-#include "src/google/sign_in_settings.hpp"
+#include "src/sign_in/sign_in_settings.hpp"
 
 #include <fmt/format.h>
 
-namespace quorvane::google {
+namespace quorvane::sign_in {
 
 void command_get_consent_url(fw::AppHandle, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
                              std::string redirect_uri, fw::Responder responder) {
@@ -16,4 +16,4 @@ void command_get_consent_url(fw::AppHandle, nimbrel_networking_account::oauth::S
   responder.resolve(fw::json_string(url));
 }
 
-}  // namespace quorvane::google
+}  // namespace quorvane::sign_in

@@ -1,10 +1,10 @@
-#include "src/google/command_get_token.hpp"
+#include "src/sign_in/command_get_token.hpp"
 
 #include "nimbrel-networking-account/src/oauth/get_token.hpp"
-#include "src/google/sign_in_settings.hpp"
-#include "src/google/settings_failure.hpp"
+#include "src/sign_in/sign_in_settings.hpp"
+#include "src/sign_in/settings_failure.hpp"
 
-namespace quorvane::google {
+namespace quorvane::sign_in {
 
 void command_get_token(fw::AppHandle, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
                        nimbrel_model::OauthRedirect oauth_redirect, fw::Responder responder) {
@@ -20,4 +20,4 @@ void command_get_token(fw::AppHandle, nimbrel_networking_account::oauth::SignInS
       });
 }
 
-}  // namespace quorvane::google
+}  // namespace quorvane::sign_in

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::setup {
+namespace quorvane::sign_in {
 
 // The event sent to every web view with the OauthRedirect read from the redirect URL.
 inline constexpr std::string_view kRedirectEvent = "oauth_redirect_uri";
@@ -36,4 +36,4 @@ fw::plugins::oauth::Verdict handle_redirect(const fw::AppHandle& app,
                                             nimbrel_networking_account::oauth::SignInSessions& sign_ins,
                                             const std::string& url, std::uint16_t port);
 
-}  // namespace quorvane::setup
+}  // namespace quorvane::sign_in

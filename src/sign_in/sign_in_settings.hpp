@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::google {
+namespace quorvane::sign_in {
 
 inline constexpr std::string_view kSettingsFileName = "quorvane.conf";
 
@@ -42,7 +42,7 @@ fw::Result<SignInSettings, std::string> read_sign_in_settings(const std::filesys
                                                               const EnvironmentLookup& environment);
 
 // The program's settings: "quorvane.conf" in the directory of the running executable and the process's
-// environment. A failure is logged at error level (target quorvane::google::settings).
+// environment. A failure is logged at error level (target log_targets::kSignInSettings).
 fw::Result<SignInSettings, std::string> load_sign_in_settings();
 
-}  // namespace quorvane::google
+}  // namespace quorvane::sign_in

@@ -6,11 +6,11 @@
 
 #include <string>
 
-namespace quorvane::google {
+namespace quorvane::sign_in {
 
 // Called with the argument "accessToken" once it has been read. Returns at once: the request runs on
 // a network thread, which answers with the UserInfo as a JSON object, or fails with the ErrorResponse as a
 // JSON object.
 void command_get_profile(fw::AppHandle app, std::string access_token, fw::Responder responder);
 
-}  // namespace quorvane::google
+}  // namespace quorvane::sign_in

@@ -1,4 +1,4 @@
-#include "src/setup/command_start_server.hpp"
+#include "src/sign_in/command_start_server.hpp"
 
 #include "base/log/log.hpp"
 #include "base/text/utf8.hpp"
@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace quorvane::setup {
+namespace quorvane::sign_in {
 namespace {
 
 using fw::plugins::oauth::Verdict;
@@ -158,4 +158,4 @@ void command_start_server(fw::AppHandle app, std::shared_ptr<SignInSessions> sig
   responder.resolve(std::to_string(*port));
 }
 
-}  // namespace quorvane::setup
+}  // namespace quorvane::sign_in

@@ -1,4 +1,4 @@
-#include "src/google/sign_in_settings.hpp"
+#include "src/sign_in/sign_in_settings.hpp"
 
 #include "base/log/log.hpp"
 #include "src/log_targets.hpp"
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <system_error>
 
-namespace quorvane::google {
+namespace quorvane::sign_in {
 namespace {
 
 struct Key {
@@ -113,4 +113,4 @@ fw::Result<SignInSettings, std::string> load_sign_in_settings() {
   return settings;
 }
 
-}  // namespace quorvane::google
+}  // namespace quorvane::sign_in

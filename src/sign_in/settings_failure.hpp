@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace quorvane::google {
+namespace quorvane::sign_in {
 
 inline std::string settings_failure() {
   using nimbrel_model::ErrorCode;
@@ -15,4 +15,4 @@ inline std::string settings_failure() {
       {ErrorCode::MissingConfig, std::string(nimbrel_model::message(ErrorCode::MissingConfig, std::nullopt))});
 }
 
-}  // namespace quorvane::google
+}  // namespace quorvane::sign_in

@@ -1,4 +1,4 @@
-#include "src/setup/command_start_server.hpp"
+#include "src/sign_in/command_start_server.hpp"
 
 #include "base/log/log.hpp"
 #include "framework/plugins/oauth/connection.hpp"
@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace quorvane::setup {
+namespace quorvane::sign_in {
 namespace {
 
 using fw::plugins::oauth::Verdict;
@@ -286,4 +286,4 @@ TEST_F(StartServer, ReportsThatEndTheListener) {
 }
 
 }  // namespace
-}  // namespace quorvane::setup
+}  // namespace quorvane::sign_in

@@ -6,7 +6,7 @@
 #include "nimbrel-model/src/records.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
-namespace quorvane::google {
+namespace quorvane::sign_in {
 
 // Called with the argument "oauthRedirect" once it has been read. Returns at once, once it has taken the
 // sign-in the code came through out of `sign_ins`: the exchange runs on a network thread, which answers with
@@ -14,4 +14,4 @@ namespace quorvane::google {
 void command_get_token(fw::AppHandle app, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
                        nimbrel_model::OauthRedirect oauth_redirect, fw::Responder responder);
 
-}  // namespace quorvane::google
+}  // namespace quorvane::sign_in
