@@ -17,7 +17,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 declare -A seeds=(
   [fuzz_record_readers]=nimbrel-model/fuzz/seeds/fuzz_record_readers
   [fuzz_oauth_redirect_query]=nimbrel-model/fuzz/seeds/fuzz_oauth_redirect_query
-  [fuzz_request_head]=framework/plugins/oauth/fuzz/seeds/fuzz_request_head
+  [fuzz_request_head]=framework/loopback_listener/fuzz/seeds/fuzz_request_head
   [fuzz_call_message]=framework/bridge/fuzz/seeds/fuzz_call_message
   [fuzz_store_file]=framework/plugins/store/fuzz/seeds/fuzz_store_file
 )

@@ -1,6 +1,6 @@
 # The program: main, start-up and the application command handler; the test build adds its start-up hooks.
 quorvane_component(quorvane_host ${CMAKE_CURRENT_LIST_DIR}/startup.cpp ${CMAKE_CURRENT_LIST_DIR}/invoke_handler.cpp
-  PUBLIC fw_app quorvane_context fw_plugin_log fw_plugin_store fw_plugin_oauth fw_plugin_os fw_plugin_haptics
+  PUBLIC fw_app quorvane_context fw_plugin_log fw_plugin_store fw_plugin_os fw_plugin_haptics
          fw_plugin_opener quorvane_setup quorvane_sign_in nimbrel_network fmt::fmt)
 
 add_executable(quorvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

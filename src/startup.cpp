@@ -4,13 +4,13 @@
 #include "framework/context/context_thread.hpp"
 #include "framework/plugins/haptics/haptics_plugin.hpp"
 #include "framework/plugins/log/log_plugin.hpp"
-#include "framework/plugins/oauth/plugin.hpp"
 #include "framework/plugins/opener/opener_plugin.hpp"
 #include "framework/plugins/os/os_plugin.hpp"
 #include "framework/plugins/store/store_plugin.hpp"
 #include "nimbrel-network/src/transfer_loop.hpp"
 #include "src/context/generated_context.hpp"
 #include "src/context/page_names.hpp"
+#include "src/sign_in/oauth_plugin.hpp"
 #include "src/sign_in/sign_in_settings.hpp"
 #include "src/invoke_handler.hpp"
 #include "src/setup/setup_hook.hpp"
@@ -39,7 +39,9 @@ int run(const StartupHooks& hooks) {
   fw::Builder builder;
   builder.plugin(std::make_unique<fw::plugins::LogPlugin>(std::string(kProductName)))
       .plugin(std::make_unique<fw::plugins::StorePlugin>())
-      .plugin(std::make_unique<fw::plugins::oauth::OauthPlugin>())
+      // Only a name for the permission list's "oauth" manifest (oauth_plugin.hpp): without hooks, its place
+      // in this order changes nothing.
+      .plugin(std::make_unique<sign_in::OauthPlugin>())
       .plugin(std::make_unique<fw::plugins::OsPlugin>())
       .plugin(std::make_unique<fw::plugins::HapticsPlugin>())
       .plugin(std::make_unique<fw::plugins::OpenerPlugin>(true));

@@ -16,7 +16,7 @@
 namespace quorvane::sign_in {
 namespace {
 
-using fw::plugins::oauth::Verdict;
+using fw::loopback_listener::Verdict;
 using nimbrel_networking_account::oauth::SignInSessions;
 
 constexpr std::string_view kCompletionPage = R"page(
@@ -145,12 +145,12 @@ Verdict handle_redirect(const fw::AppHandle& app, SignInSessions& sign_ins, cons
 }
 
 void command_start_server(fw::AppHandle app, std::shared_ptr<SignInSessions> sign_ins, fw::Responder responder) {
-  fw::plugins::oauth::ListenerConfig config{{8000, 8001, 8002, 8003}, std::string(kCompletionPage)};
+  fw::loopback_listener::ListenerConfig config{{8000, 8001, 8002, 8003}, std::string(kCompletionPage)};
   // The listener thread may outlive this call and the application: it holds its own share of the sign-ins.
   auto handler = [app, sign_ins = std::move(sign_ins)](const std::string& url, std::uint16_t port) {
     return handle_redirect(app, *sign_ins, url, port);
   };
-  auto port = fw::plugins::oauth::start(std::move(config), std::move(handler));
+  auto port = fw::loopback_listener::start(std::move(config), std::move(handler));
   if (!port) {
     responder.reject_text(port.error());
     return;

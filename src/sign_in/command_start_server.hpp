@@ -4,7 +4,7 @@
 
 #include "framework/plugin_api/app_handle.hpp"
 #include "framework/plugin_api/invoke.hpp"
-#include "framework/plugins/oauth/listener.hpp"
+#include "framework/loopback_listener/listener.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <cstdint>
@@ -32,7 +32,7 @@ void command_start_server(fw::AppHandle app,
 // logged in one line, secrets redacted, and ignored: the listener keeps waiting. The sign-in's own redirect
 // is logged (secrets redacted) and ends the listener: its query read, the code recorded there and the event
 // emitted, or the reading's failure logged.
-fw::plugins::oauth::Verdict handle_redirect(const fw::AppHandle& app,
+fw::loopback_listener::Verdict handle_redirect(const fw::AppHandle& app,
                                             nimbrel_networking_account::oauth::SignInSessions& sign_ins,
                                             const std::string& url, std::uint16_t port);
 

@@ -1,8 +1,8 @@
 #include "src/sign_in/command_start_server.hpp"
 
 #include "base/log/log.hpp"
-#include "framework/plugins/oauth/connection.hpp"
-#include "framework/plugins/oauth/loopback_client.hpp"
+#include "framework/loopback_listener/connection.hpp"
+#include "framework/loopback_listener/loopback_client.hpp"
 #include "framework/testing/fake_app.hpp"
 #include "framework/testing/log_capture.hpp"
 #include "framework/testing/recording_reply.hpp"
@@ -15,10 +15,10 @@
 namespace quorvane::sign_in {
 namespace {
 
-using fw::plugins::oauth::Verdict;
-using fw::plugins::oauth::test_support::PortHolder;
-using fw::plugins::oauth::test_support::send_and_read;
-using fw::plugins::oauth::test_support::wait_until_closed;
+using fw::loopback_listener::Verdict;
+using fw::loopback_listener::test_support::PortHolder;
+using fw::loopback_listener::test_support::send_and_read;
+using fw::loopback_listener::test_support::wait_until_closed;
 using nimbrel_networking_account::oauth::SignInSessions;
 
 constexpr std::string_view kTarget = "brenlo_lib::setup::command_start_server";
@@ -34,7 +34,7 @@ class StartServer : public ::testing::Test {
  protected:
   void TearDown() override {
     for (std::uint16_t port : kPorts) {
-      (void)fw::plugins::oauth::cancel(port);
+      (void)fw::loopback_listener::cancel(port);
       EXPECT_TRUE(wait_until_closed(port)) << port;
     }
   }
@@ -227,7 +227,7 @@ TEST_F(StartServer, SignInRoadOverTheListener) {
 
   // The browser's redirect gets the completion page with the script.
   const std::string reply = send_and_read(8000, "GET /?code=x HTTP/1.1\r\nHost: localhost:8000\r\n\r\n");
-  const std::string script = fw::plugins::oauth::callback_script("localhost", 8000);
+  const std::string script = fw::loopback_listener::callback_script("localhost", 8000);
   std::string body(completion_page());
   body.insert(body.find("<head>") + 6, script);
   EXPECT_EQ(reply, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(completion_page().size() + 94) + "\r\n\r\n" + body);

@@ -10,7 +10,7 @@ quorvane_component(quorvane_sign_in
   sign_in/command_get_profile.cpp
   sign_in/sign_in_settings.cpp
   PUBLIC nimbrel_networking_account nimbrel_network nimbrel_model fw_plugin_api
-         fw_plugin_oauth base fmt::fmt
+         fw_loopback_listener base fmt::fmt
   PRIVATE CURL::libcurl)
 
 # The settings file sits next to the program: in the build tree beside src/quorvane, and when installed.
@@ -25,5 +25,5 @@ quorvane_test(quorvane_sign_in_test
 
 # Binds the listener ports 8000-8003 on 127.0.0.1 and [::1]: never at the same time as the listener's own tests.
 quorvane_test(quorvane_sign_in_listener_test sign_in/command_start_server_test.cpp
-  LINK quorvane_sign_in fw_plugin_oauth_testing fw_testing
+  LINK quorvane_sign_in fw_loopback_listener_testing fw_testing
   RESOURCE_LOCK loopback_ports_8000_8003)

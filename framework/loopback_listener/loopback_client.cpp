@@ -1,4 +1,4 @@
-#include "framework/plugins/oauth/loopback_client.hpp"
+#include "framework/loopback_listener/loopback_client.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-namespace fw::plugins::oauth::test_support {
+namespace fw::loopback_listener::test_support {
 namespace {
 
 // The loopback address of `family` on `port`.
@@ -111,4 +111,4 @@ PortHolder::~PortHolder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace fw::plugins::oauth::test_support
+}  // namespace fw::loopback_listener::test_support

@@ -1,9 +1,9 @@
 // The listener over real sockets on 127.0.0.1:8000-8003 and [::1]:8000-8003.
 
-#include "framework/plugins/oauth/listener.hpp"
+#include "framework/loopback_listener/listener.hpp"
 
-#include "framework/plugins/oauth/connection.hpp"
-#include "framework/plugins/oauth/loopback_client.hpp"
+#include "framework/loopback_listener/connection.hpp"
+#include "framework/loopback_listener/loopback_client.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <mutex>
 #include <vector>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 namespace {
 
 using test_support::has_ipv6_loopback;
@@ -347,4 +347,4 @@ TEST_F(Listener, CancelSendsTheStopBytes) {
 }
 
 }  // namespace
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw::plugins::oauth::test_support {
+namespace fw::loopback_listener::test_support {
 
 // Connects to the loopback address on `port`, sends `bytes`, and returns everything read until the listener
 // closes.
@@ -36,4 +36,4 @@ class PortHolder {
   int fd_ = -1;
 };
 
-}  // namespace fw::plugins::oauth::test_support
+}  // namespace fw::loopback_listener::test_support

@@ -5,7 +5,7 @@
 // safe from any thread.
 
 #include "base/core/result.hpp"
-#include "framework/plugins/oauth/socket.hpp"
+#include "framework/loopback_listener/socket.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 
 // A listening socket, or the errno of the failure to make one.
 using BindAttempt = Result<Socket, int>;
@@ -35,4 +35,4 @@ struct BoundPort {
 Result<BoundPort, std::string> bind_first_free(std::span<const std::uint16_t> ports,
                                                const LoopbackBinder& bind = bind_loopback);
 
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

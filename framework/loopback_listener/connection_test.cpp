@@ -1,4 +1,4 @@
-#include "framework/plugins/oauth/connection.hpp"
+#include "framework/loopback_listener/connection.hpp"
 
 #include "base/log/log.hpp"
 #include "framework/testing/log_capture.hpp"
@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 namespace {
 
 constexpr std::string_view kPage = "\n<html><head><title>T</title></head><body><head></body></html>";
@@ -141,4 +141,4 @@ TEST_F(HandleRequest, AHeadCutShortByTheBufferIsUsedAsFarAsRead) {
 }
 
 }  // namespace
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

@@ -1,10 +1,10 @@
-#include "framework/plugins/oauth/request_head.hpp"
+#include "framework/loopback_listener/request_head.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 namespace {
 
 std::string with_headers(std::size_t count) {
@@ -74,4 +74,4 @@ TEST(ParseRequestHead, NamesAndValues) {
 }
 
 }  // namespace
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

@@ -1,6 +1,6 @@
-#include "framework/plugins/oauth/loopback_port.hpp"
+#include "framework/loopback_listener/loopback_port.hpp"
 
-#include "framework/plugins/oauth/listener.hpp"
+#include "framework/loopback_listener/listener.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 namespace {
 
 // Failures of [::1] that mean the machine has no IPv6 loopback rather than that the port is taken.
@@ -61,4 +61,4 @@ Result<BoundPort, std::string> bind_first_free(std::span<const std::uint16_t> po
   return fw::err(last_error);
 }
 
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

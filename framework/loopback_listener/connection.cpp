@@ -1,12 +1,12 @@
-#include "framework/plugins/oauth/connection.hpp"
+#include "framework/loopback_listener/connection.hpp"
 
 #include "base/log/log.hpp"
-#include "framework/plugins/oauth/request_head.hpp"
+#include "framework/loopback_listener/request_head.hpp"
 #include "base/text/utf8.hpp"
 
 #include <fmt/format.h>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 namespace {
 
 constexpr std::string_view kStopBytes("\x01\x03\x03\x07", 4);
@@ -56,4 +56,4 @@ ConnectionOutcome handle_request(std::span<const char> buffer, std::uint16_t por
   return {ConnectionOutcome::Kind::Nothing, {}, page_reply(page, host_is_localhost ? "localhost" : "127.0.0.1", port)};
 }
 
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 
 class Socket {
  public:
@@ -29,4 +29,4 @@ class Socket {
   int fd_;
 };
 
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

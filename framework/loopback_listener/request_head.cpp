@@ -1,6 +1,6 @@
-#include "framework/plugins/oauth/request_head.hpp"
+#include "framework/loopback_listener/request_head.hpp"
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 namespace {
 
 // RFC 9110 token characters (methods and header names).
@@ -117,4 +117,4 @@ HeadStatus parse_request_head(std::string_view bytes, RequestHead& head) {
   }
 }
 
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

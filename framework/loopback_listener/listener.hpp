@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 
 // The most connections the listener keeps open at once: a browser opens a few to the address it is about to
 // load; any more come from something else, and the oldest still waiting for its request makes room.
@@ -47,4 +47,4 @@ Result<void, std::string> cancel(std::uint16_t port);
 // "<strerror text> (os error <n>)"
 std::string os_error_text(int error_number);
 
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

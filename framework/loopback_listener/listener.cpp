@@ -1,9 +1,9 @@
-#include "framework/plugins/oauth/listener.hpp"
+#include "framework/loopback_listener/listener.hpp"
 
 #include "base/log/log.hpp"
-#include "framework/plugins/oauth/connection.hpp"
-#include "framework/plugins/oauth/loopback_port.hpp"
-#include "framework/plugins/oauth/socket.hpp"
+#include "framework/loopback_listener/connection.hpp"
+#include "framework/loopback_listener/loopback_port.hpp"
+#include "framework/loopback_listener/socket.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,7 +19,7 @@
 #include <system_error>
 #include <thread>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 namespace {
 
 sockaddr_in loopback(std::uint16_t port) {
@@ -201,4 +201,4 @@ Result<void, std::string> cancel(std::uint16_t port) {
   return {};
 }
 
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

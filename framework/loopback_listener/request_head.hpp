@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 
 inline constexpr std::size_t kMaxHeaders = 32;
 
@@ -34,4 +34,4 @@ enum class HeadStatus {
 // Parses the head at the start of `bytes` (leading empty lines are skipped; lines end with CRLF or LF).
 HeadStatus parse_request_head(std::string_view bytes, RequestHead& head);
 
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

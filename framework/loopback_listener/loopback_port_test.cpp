@@ -1,6 +1,6 @@
 // The port choice over a scripted binder: which addresses and ports are tried, and which port is taken.
 
-#include "framework/plugins/oauth/loopback_port.hpp"
+#include "framework/loopback_listener/loopback_port.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <map>
 #include <utility>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 namespace {
 
 using Address = std::pair<int, std::uint16_t>;  // family, port
@@ -87,4 +87,4 @@ TEST(LoopbackPort, FailsWithTheLastFailuresText) {
 }
 
 }  // namespace
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

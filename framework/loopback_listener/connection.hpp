@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-namespace fw::plugins::oauth {
+namespace fw::loopback_listener {
 
-// The log target of the listener.
+// The log target of the listener: a fixed text that log readers match on, kept from the time the listener
+// was the "oauth" plug-in.
 inline constexpr std::string_view kListenerTarget = "fw::plugins::oauth";
 
 // One read of at most this many bytes per connection.
@@ -37,4 +38,4 @@ std::string page_reply(std::string_view page, std::string_view host, std::uint16
 // Decides about the bytes read from one connection (the whole cleared buffer, zeros after what was read).
 ConnectionOutcome handle_request(std::span<const char> buffer, std::uint16_t port, std::string_view page);
 
-}  // namespace fw::plugins::oauth
+}  // namespace fw::loopback_listener

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the request-head parser and to the listener's handling of one connection, the
 // bytes placed in a cleared read buffer as the listener places them.
 
-#include "framework/plugins/oauth/connection.hpp"
-#include "framework/plugins/oauth/request_head.hpp"
+#include "framework/loopback_listener/connection.hpp"
+#include "framework/loopback_listener/request_head.hpp"
 #include "base/testing/fuzz_check.hpp"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-using namespace fw::plugins::oauth;
+using namespace fw::loopback_listener;
 
 using fw::testing::check;
 
