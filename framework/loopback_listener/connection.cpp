@@ -13,26 +13,11 @@ constexpr std::string_view kStopBytes("\x01\x03\x03\x07", 4);
 
 }  // namespace
 
-std::string callback_script(std::string_view host, std::uint16_t port) {
-  return fmt::format(R"(<script>fetch("http://{}:{}/cb",{{headers:{{"Full-Url":window.location.href}}}})</script>)",
-                     host, port);
+std::string page_reply(std::string_view page) {
+  return fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n{}", page.size(), page);
 }
 
-std::string page_reply(std::string_view page, std::string_view host, std::uint16_t port) {
-  constexpr std::string_view kHead = "<head>";
-  const std::string script = callback_script(host, port);
-  std::string body;
-  body.reserve(page.size() + script.size());
-  std::size_t from = 0;
-  for (std::size_t at; (at = page.find(kHead, from)) != std::string_view::npos; from = at + kHead.size()) {
-    body.append(page.substr(from, at + kHead.size() - from));
-    body += script;
-  }
-  body.append(page.substr(from));
-  return fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
-}
-
-ConnectionOutcome handle_request(std::span<const char> buffer, std::uint16_t port, std::string_view page) {
+ConnectionOutcome handle_request(std::span<const char> buffer, std::uint16_t port, const PageWriter& page) {
   const std::string_view bytes(buffer.data(), buffer.size());
   if (bytes.starts_with(kStopBytes)) return {ConnectionOutcome::Kind::Stop, {}, {}};
 
@@ -53,7 +38,7 @@ ConnectionOutcome handle_request(std::span<const char> buffer, std::uint16_t por
     fw::log::error(kListenerTarget,
                    "Client fetched callback path but the request didn't contain the expected header.");
 
-  return {ConnectionOutcome::Kind::Nothing, {}, page_reply(page, host_is_localhost ? "localhost" : "127.0.0.1", port)};
+  return {ConnectionOutcome::Kind::Nothing, {}, page_reply(page(host_is_localhost ? "localhost" : "127.0.0.1", port))};
 }
 
 }  // namespace fw::loopback_listener

@@ -11,18 +11,22 @@
 namespace fw::loopback_listener {
 namespace {
 
-constexpr std::string_view kPage = "\n<html><head><title>T</title></head><body><head></body></html>";
+// The served page: it names the host and port it was written for, and its length in bytes is not its length in
+// characters.
+std::string test_page(std::string_view host, std::uint16_t port) {
+  return "\n<html><head><title>T</title></head><body>" + std::string(host) + ":" + std::to_string(port) +
+         " \u00e9</body></html>";
+}
 
 // The request as the listener sees it: the bytes read into a cleared buffer.
 ConnectionOutcome handle(std::string_view bytes, std::uint16_t port = 8000) {
   std::array<char, kReadBufferSize> buffer{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
-  return handle_request(buffer, port, kPage);
+  return handle_request(buffer, port, test_page);
 }
 
 std::string expected_reply(std::string_view host, std::uint16_t port) {
-  const std::string script = callback_script(host, port);
-  const std::string body = "\n<html><head>" + script + "<title>T</title></head><body><head>" + script + "</body></html>";
+  const std::string body = test_page(host, port);
   return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
@@ -31,14 +35,7 @@ class HandleRequest : public ::testing::Test {
   fw::testing::LogCapture log;
 };
 
-TEST_F(HandleRequest, ScriptIs94BytesForAFourDigitPort) {
-  EXPECT_EQ(callback_script("localhost", 8000),
-            R"(<script>fetch("http://localhost:8000/cb",{headers:{"Full-Url":window.location.href}})</script>)");
-  EXPECT_EQ(callback_script("localhost", 8003).size(), 94u);
-  EXPECT_EQ(callback_script("127.0.0.1", 8001).size(), 94u);
-}
-
-TEST_F(HandleRequest, PlainRequestsGetThePageWithTheScriptAfterEveryHead) {
+TEST_F(HandleRequest, PlainRequestsGetThePageWrittenForTheirHost) {
   struct Case {
     std::string request;
     std::string host;
@@ -61,10 +58,9 @@ TEST_F(HandleRequest, PlainRequestsGetThePageWithTheScriptAfterEveryHead) {
   EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(HandleRequest, ContentLengthIsThePageLengthPlus94PerHead) {
+TEST_F(HandleRequest, ContentLengthCountsThePagesBytes) {
   const ConnectionOutcome outcome = handle("GET / HTTP/1.1\r\nHost: localhost:8002\r\n\r\n", 8002);
-  const std::string expected_length = std::to_string(kPage.size() + 2 * 94);
-  EXPECT_TRUE(outcome.reply.starts_with("HTTP/1.1 200 OK\r\nContent-Length: " + expected_length + "\r\n\r\n\n<html>"));
+  EXPECT_TRUE(outcome.reply.starts_with("HTTP/1.1 200 OK\r\nContent-Length: 73\r\n\r\n\n<html>")) << outcome.reply;
 }
 
 TEST_F(HandleRequest, CallbackWithoutFullUrlIsLoggedAndAnswered) {

@@ -56,7 +56,7 @@ struct OpenConnection {
 // not read its reply, waits on its own until its deadline and holds up no other.
 class Loop {
  public:
-  Loop(std::vector<Socket> listeners, std::uint16_t port, std::string page, std::chrono::milliseconds timeout,
+  Loop(std::vector<Socket> listeners, std::uint16_t port, PageWriter page, std::chrono::milliseconds timeout,
        RedirectHandler handler)
       : listeners_(std::move(listeners)), port_(port), page_(std::move(page)), timeout_(timeout),
         handler_(std::move(handler)) {}
@@ -154,13 +154,13 @@ class Loop {
 
   std::vector<Socket> listeners_;
   std::uint16_t port_;
-  std::string page_;
+  PageWriter page_;
   std::chrono::milliseconds timeout_;
   RedirectHandler handler_;
   std::vector<OpenConnection> open_;  // oldest first
 };
 
-void run(std::vector<Socket> listeners, std::uint16_t port, std::string page,
+void run(std::vector<Socket> listeners, std::uint16_t port, PageWriter page,
          std::chrono::milliseconds connection_timeout, RedirectHandler handler) {
   Loop(std::move(listeners), port, std::move(page), connection_timeout, std::move(handler)).run();
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The loopback OAuth redirect listener: binds the first port of a list that is free on 127.0.0.1 and, when the
-// machine has IPv6, on [::1] (see loopback_port.hpp), and serves the completion page on both addresses, its
-// connections side by side on its own thread, until the page reports the redirect URL or a stop request
-// arrives.
+// The loopback redirect listener: binds the first port of a list that is free on 127.0.0.1 and, when the
+// machine has IPv6, on [::1] (see loopback_port.hpp), and serves a page on both addresses, its connections
+// side by side on its own thread, until the page reports the redirect URL or a stop request arrives.
 
 #include "base/core/result.hpp"
+#include "framework/loopback_listener/connection.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -30,7 +30,7 @@ using RedirectHandler = std::function<Verdict(const std::string& url, std::uint1
 
 struct ListenerConfig {
   std::vector<std::uint16_t> ports;  // tried in order
-  std::string page;                  // served for every plain request; the script goes after each "<head>"
+  PageWriter page;                   // writes the page served for every plain request
   // How long one connection stays open, from its accept, for its request and its reply: a client that
   // connects and sends nothing, or does not read, is closed then.
   std::chrono::milliseconds connection_timeout{5000};

@@ -26,7 +26,10 @@ using test_support::send_and_read;
 using test_support::PortHolder;
 using test_support::wait_until_closed;
 
-constexpr std::string_view kPage = "\n<html>\n  <head>\n    <title>Done!</title>\n  </head>\n</html>\n";
+// The served page: it names the host and port it was written for.
+std::string test_page(std::string_view host, std::uint16_t port) {
+  return "\n<html>\n  <head>\n    <title>" + std::string(host) + ":" + std::to_string(port) + "</title>\n  </head>\n</html>\n";
+}
 const std::vector<std::uint16_t> kPorts{8000, 8001, 8002, 8003};
 
 // Well below the listener's default 5 s limit per connection, and far above what serving one request takes:
@@ -114,7 +117,7 @@ class Listener : public ::testing::Test {
   }
 
   std::uint16_t start_listener() {
-    auto port = start({kPorts, std::string(kPage)}, recorder.handler());
+    auto port = start({kPorts, test_page}, recorder.handler());
     EXPECT_TRUE(port.ok()) << port.error();
     return port.ok() ? *port : 0;
   }
@@ -131,7 +134,7 @@ TEST_F(Listener, TakesTheFirstPortThatBinds) {
 
 TEST_F(Listener, FailsWithTheLastBindErrorWhenAllPortsAreBusy) {
   PortHolder a(8000), b(8001), c(8002), d(8003);
-  auto port = start({kPorts, std::string(kPage)}, recorder.handler());
+  auto port = start({kPorts, test_page}, recorder.handler());
   ASSERT_FALSE(port.ok());
   EXPECT_EQ(port.error(), "Address already in use (os error 98)");
 }
@@ -164,7 +167,7 @@ TEST_F(Listener, PassesOverAPortTakenOnEitherLoopbackAddress) {
 TEST_F(Listener, FailsWhenEveryPortIsTakenOnOneLoopbackAddressOrTheOther) {
   if (!has_ipv6_loopback()) GTEST_SKIP() << "this machine has no [::1]";
   PortHolder a(8000, AF_INET6), b(8001, AF_INET), c(8002, AF_INET), d(8003, AF_INET6);
-  auto port = start({kPorts, std::string(kPage)}, recorder.handler());
+  auto port = start({kPorts, test_page}, recorder.handler());
   ASSERT_FALSE(port.ok()) << *port;
   EXPECT_EQ(port.error(), "Address already in use (os error 98)");
   EXPECT_TRUE(PortHolder(8003, AF_INET).holds());
@@ -213,17 +216,15 @@ TEST_F(Listener, AnswersPlainRequestsAndKeepsListening) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
-    const std::string script = callback_script(c.host, port);
-    ASSERT_EQ(script.size(), 94u);
-    const std::string body = "\n<html>\n  <head>" + script + "\n    <title>Done!</title>\n  </head>\n</html>\n";
+    const std::string body = test_page(c.host, port);
     EXPECT_EQ(send_and_read(port, c.request),
-              "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPage.size() + 94) + "\r\n\r\n" + body);
+              "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   }
   EXPECT_TRUE(recorder.seen().empty());
 }
 
 TEST_F(Listener, AClientThatSendsNothingDoesNotHoldUpTheNextOne) {
-  auto started = start({kPorts, std::string(kPage), std::chrono::milliseconds(200)}, recorder.handler());
+  auto started = start({kPorts, test_page, std::chrono::milliseconds(200)}, recorder.handler());
   ASSERT_TRUE(started.ok()) << started.error();
   const SilentClient silent(*started);
   ASSERT_TRUE(silent.connected());
@@ -256,7 +257,7 @@ TEST_F(Listener, ServesARequestWhileOtherConnectionsStaySilent) {
 TEST_F(Listener, AReplyThatCannotLeaveAtOnceDoesNotHoldUpTheNextOne) {
   // More than the socket buffers of both ends hold (the sending end's grows to 4 MiB at most by default).
   const std::string page = "<html><head></head><body>" + std::string(8 << 20, 'x') + "</body></html>";
-  auto started = start({kPorts, page}, recorder.handler());
+  auto started = start({kPorts, [page](std::string_view, std::uint16_t) { return page; }}, recorder.handler());
   ASSERT_TRUE(started.ok()) << started.error();
   const SilentClient stalled(*started, 4096);
   ASSERT_TRUE(stalled.connected());

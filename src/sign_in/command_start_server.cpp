@@ -6,6 +6,7 @@
 #include "nimbrel-model/src/records.hpp"
 #include "nimbrel-model/src/redact.hpp"
 #include "src/log_targets.hpp"
+#include "src/sign_in/completion_page.hpp"
 
 #include <curl/curl.h>
 
@@ -18,40 +19,6 @@ namespace {
 
 using fw::loopback_listener::Verdict;
 using nimbrel_networking_account::oauth::SignInSessions;
-
-constexpr std::string_view kCompletionPage = R"page(
-<html>
-  <head>
-    <title>Done!</title>
-    <style>
-      body {
-        font-family: sans-serif;
-        text-align: center;
-        padding: 50px;
-      }
-      h1 {
-        color: #333;
-      }
-      p {
-        font-size: 20px;
-        color: #666;
-      }
-      a {
-        color: #007BFF;
-        text-decoration: none;
-      }
-      a:hover {
-        text-decoration: underline;
-      }
-    </style>
-  </head>
-  <body>
-    <h1>Done!</h1>
-    <p>You can close this window. You can <a href='quorvane://'>open the app</a>.</p>
-    <p>If you are not redirected, <a href="javascript:window.close()">click here</a>.</p>
-  </body>
-</html>
-)page";
 
 struct CurlUrl {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
@@ -102,8 +69,6 @@ bool carries_state(const std::vector<std::pair<std::string, std::string>>& pairs
 
 }  // namespace
 
-std::string_view completion_page() { return kCompletionPage; }
-
 Verdict handle_redirect(const fw::AppHandle& app, SignInSessions& sign_ins, const std::string& url,
                         std::uint16_t port) {
   // Any local process can report to the listener. Only the state issued for the sign-in on this port is
@@ -145,7 +110,7 @@ Verdict handle_redirect(const fw::AppHandle& app, SignInSessions& sign_ins, cons
 }
 
 void command_start_server(fw::AppHandle app, std::shared_ptr<SignInSessions> sign_ins, fw::Responder responder) {
-  fw::loopback_listener::ListenerConfig config{{8000, 8001, 8002, 8003}, std::string(kCompletionPage)};
+  fw::loopback_listener::ListenerConfig config{{8000, 8001, 8002, 8003}, completion_page};
   // The listener thread may outlive this call and the application: it holds its own share of the sign-ins.
   auto handler = [app, sign_ins = std::move(sign_ins)](const std::string& url, std::uint16_t port) {
     return handle_redirect(app, *sign_ins, url, port);

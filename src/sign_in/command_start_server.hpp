@@ -1,6 +1,6 @@
 #pragma once
 // The command "start_server": starts a loopback listener for the provider's redirect, serves the completion
-// page, and turns the reported redirect into the event "oauth_redirect_uri" for the page.
+// page (completion_page.hpp), and turns the reported redirect into the event "oauth_redirect_uri" for the page.
 
 #include "framework/plugin_api/app_handle.hpp"
 #include "framework/plugin_api/invoke.hpp"
@@ -16,9 +16,6 @@ namespace quorvane::sign_in {
 
 // The event sent to every web view with the OauthRedirect read from the redirect URL.
 inline constexpr std::string_view kRedirectEvent = "oauth_redirect_uri";
-
-// The page served for the browser's redirect request; its script reports the redirect URL back.
-std::string_view completion_page();
 
 // Starts the listener on the first free port of 8000-8003 and answers the port as a JSON number, or fails
 // with the bind error's text (a JSON string). The listener checks redirects against `sign_ins` and keeps it

@@ -1,12 +1,12 @@
 #include "src/sign_in/command_start_server.hpp"
 
 #include "base/log/log.hpp"
-#include "framework/loopback_listener/connection.hpp"
 #include "framework/loopback_listener/loopback_client.hpp"
 #include "framework/testing/fake_app.hpp"
 #include "framework/testing/log_capture.hpp"
 #include "framework/testing/recording_reply.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
+#include "src/sign_in/completion_page.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,33 +67,6 @@ class StartServer : public ::testing::Test {
 const std::string kGoodUrl = "http://localhost:8000/?state=" + std::string(kState) +
                              "&code=4%2F0AbCdEfGhIjKlMnOpQr&scope=email+profile&authuser=0&prompt=consent";
 const std::string kGoodPayload = R"({"code":"4/0AbCdEfGhIjKlMnOpQr","scope":"email profile","authuser":0,"prompt":"consent"})";
-
-TEST(CompletionPage, HasTheFixedParts) {
-  const std::string_view page = completion_page();
-  EXPECT_TRUE(page.starts_with("\n"));
-  EXPECT_EQ(page.find("<head>"), page.rfind("<head>"));
-  ASSERT_NE(page.find("<head>"), std::string_view::npos);
-  EXPECT_NE(page.find("<title>Done!</title>"), std::string_view::npos);
-  EXPECT_NE(page.find("<h1>Done!</h1>"), std::string_view::npos);
-  EXPECT_NE(page.find("You can close this window. You can <a href='quorvane://'>open the app</a>."),
-            std::string_view::npos);
-  EXPECT_NE(page.find(R"x(If you are not redirected, <a href="javascript:window.close()">click here</a>.)x"),
-            std::string_view::npos);
-  // The style rules, in order.
-  const char* const rules[] = {"body {",          "font-family: sans-serif;", "text-align: center;",
-                               "padding: 50px;",  "h1 {",                     "color: #333;",
-                               "p {",             "font-size: 20px;",         "color: #666;",
-                               "a {",             "color: #007BFF;",          "text-decoration: none;",
-                               "a:hover {",       "text-decoration: underline;"};
-  std::size_t at = page.find("<style>");
-  for (const char* rule : rules) {
-    SCOPED_TRACE(rule);
-    const std::size_t next = page.find(rule, at);
-    ASSERT_NE(next, std::string_view::npos);
-    at = next;
-  }
-  EXPECT_LT(at, page.find("</style>"));
-}
 
 TEST_F(StartServer, RedirectWithTheIssuedStateIsEmittedWithSecretsRedactedInTheLog) {
   begin_sign_in(8000);
@@ -227,10 +200,8 @@ TEST_F(StartServer, SignInRoadOverTheListener) {
 
   // The browser's redirect gets the completion page with the script.
   const std::string reply = send_and_read(8000, "GET /?code=x HTTP/1.1\r\nHost: localhost:8000\r\n\r\n");
-  const std::string script = fw::loopback_listener::callback_script("localhost", 8000);
-  std::string body(completion_page());
-  body.insert(body.find("<head>") + 6, script);
-  EXPECT_EQ(reply, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(completion_page().size() + 94) + "\r\n\r\n" + body);
+  const std::string body = completion_page("localhost", 8000);
+  EXPECT_EQ(reply, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
 
   // "/cb" without the header: logged by the listener and answered with the page.
   EXPECT_EQ(send_and_read(8000, "GET /cb HTTP/1.1\r\nHost: localhost:8000\r\n\r\n"), reply);

@@ -3,8 +3,15 @@
 # Included from src/CMakeLists.txt: paths are relative to src/.
 include(GNUInstallDirs)
 
+# The completion page lives in completion_page.html and is compiled in as a string.
+quorvane_embedded_text(${CMAKE_CURRENT_BINARY_DIR}/sign_in/completion_page_html.cpp
+                       TEMPLATE sign_in/completion_page_html.cpp.in FILE sign_in/completion_page.html
+                       VARIABLE COMPLETION_PAGE_HTML)
+
 quorvane_component(quorvane_sign_in
   sign_in/command_start_server.cpp
+  sign_in/completion_page.cpp
+  ${CMAKE_CURRENT_BINARY_DIR}/sign_in/completion_page_html.cpp
   sign_in/command_get_consent_url.cpp
   sign_in/command_get_token.cpp
   sign_in/command_get_profile.cpp
@@ -20,6 +27,7 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/sign_in/quorvane.conf DESTINATION ${CM
 quorvane_test(quorvane_sign_in_test
   sign_in/sign_in_settings_test.cpp
   sign_in/commands_test.cpp
+  sign_in/completion_page_test.cpp
   LINK quorvane_sign_in nimbrel_network_test_support
   DEFINITIONS QUORVANE_SHIPPED_SETTINGS="${CMAKE_CURRENT_SOURCE_DIR}/sign_in/quorvane.conf")
 

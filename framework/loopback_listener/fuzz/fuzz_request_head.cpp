@@ -38,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::array<char, kReadBufferSize> buffer{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
-  const ConnectionOutcome outcome = handle_request(buffer, 8000, "\n<html><head><title>Done!</title></head></html>\n");
+  const auto page = [](std::string_view host, std::uint16_t port) {
+    return "\n<html><head><title>" + std::string(host) + ":" + std::to_string(port) + "</title></head></html>\n";
+  };
+  const ConnectionOutcome outcome = handle_request(buffer, 8000, page);
   if (!outcome.reply.empty()) {
     check(outcome.kind == ConnectionOutcome::Kind::Nothing);
     check(outcome.reply.starts_with("HTTP/1.1 200 OK\r\nContent-Length: "));
