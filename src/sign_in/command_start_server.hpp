@@ -1,21 +1,15 @@
 #pragma once
-// The command "start_server": starts a loopback listener for the provider's redirect, serves the completion
-// page (completion_page.hpp), and turns the reported redirect into the event "oauth_redirect_uri" for the page.
+// The command "start_server": starts a loopback listener (framework/loopback_listener/) for the provider's
+// redirect, which serves the completion page (completion_page.hpp) and hands the redirect it reports to
+// handle_redirect (redirect_handler.hpp).
 
 #include "framework/plugin_api/app_handle.hpp"
 #include "framework/plugin_api/invoke.hpp"
-#include "framework/loopback_listener/listener.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
-#include <cstdint>
 #include <memory>
-#include <string>
-#include <string_view>
 
 namespace quorvane::sign_in {
-
-// The event sent to every web view with the OauthRedirect read from the redirect URL.
-inline constexpr std::string_view kRedirectEvent = "oauth_redirect_uri";
 
 // Starts the listener on the first free port of 8000-8003 and answers the port as a JSON number, or fails
 // with the bind error's text (a JSON string). The listener checks redirects against `sign_ins` and keeps it
@@ -23,14 +17,5 @@ inline constexpr std::string_view kRedirectEvent = "oauth_redirect_uri";
 void command_start_server(fw::AppHandle app,
                           std::shared_ptr<nimbrel_networking_account::oauth::SignInSessions> sign_ins,
                           fw::Responder responder);
-
-// What the listener on `port` does with a reported redirect URL. A report without the state issued in
-// `sign_ins` for the sign-in on that port (no query, no URL at all, another state, or no sign-in there) is
-// logged in one line, secrets redacted, and ignored: the listener keeps waiting. The sign-in's own redirect
-// is logged (secrets redacted) and ends the listener: its query read, the code recorded there and the event
-// emitted, or the reading's failure logged.
-fw::loopback_listener::Verdict handle_redirect(const fw::AppHandle& app,
-                                            nimbrel_networking_account::oauth::SignInSessions& sign_ins,
-                                            const std::string& url, std::uint16_t port);
 
 }  // namespace quorvane::sign_in

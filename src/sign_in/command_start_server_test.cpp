@@ -1,3 +1,5 @@
+// The command "start_server" over real sockets on 127.0.0.1:8000-8003, and its redirect handler.
+
 #include "src/sign_in/command_start_server.hpp"
 
 #include "base/log/log.hpp"
@@ -7,6 +9,7 @@
 #include "framework/testing/recording_reply.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 #include "src/sign_in/completion_page.hpp"
+#include "src/sign_in/redirect_handler.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@ quorvane_embedded_text(${CMAKE_CURRENT_BINARY_DIR}/sign_in/completion_page_html.
 
 quorvane_component(quorvane_sign_in
   sign_in/command_start_server.cpp
+  sign_in/redirect_handler.cpp
   sign_in/completion_page.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/sign_in/completion_page_html.cpp
   sign_in/command_get_consent_url.cpp
