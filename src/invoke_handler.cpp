@@ -7,8 +7,9 @@
 #include "src/sign_in/command_get_token.hpp"
 #include "src/sign_in/command_start_server.hpp"
 
-#include <array>
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace quorvane {
@@ -16,62 +17,62 @@ namespace {
 
 using nimbrel_networking_account::oauth::SignInSessions;
 
+// The task of one accepted call: reads its arguments, runs the command and answers. Runs on a worker thread.
+using CommandTask = void (*)(fw::Invoke& call, const fw::CommandArgs& args, const fw::AppHandle& app,
+                             const std::shared_ptr<SignInSessions>& sign_ins);
+
+void get_token(fw::Invoke& call, const fw::CommandArgs& args, const fw::AppHandle& app,
+               const std::shared_ptr<SignInSessions>& sign_ins) {
+  auto value = args.value("oauthRedirect");
+  if (!value) return call.responder.reject_text(value.error());
+  auto redirect = nimbrel_model::read_oauth_redirect_argument(**value);
+  if (!redirect) return call.responder.reject_text(args.invalid("oauthRedirect", redirect.error()));
+  sign_in::command_get_token(app, *sign_ins, std::move(*redirect), std::move(call.responder));
+}
+
+void get_profile(fw::Invoke& call, const fw::CommandArgs& args, const fw::AppHandle& app,
+                 const std::shared_ptr<SignInSessions>&) {
+  auto token = args.string("accessToken");
+  if (!token) return call.responder.reject_text(token.error());
+  sign_in::command_get_profile(app, std::move(*token), std::move(call.responder));
+}
+
+void start_server(fw::Invoke& call, const fw::CommandArgs&, const fw::AppHandle& app,
+                  const std::shared_ptr<SignInSessions>& sign_ins) {
+  sign_in::command_start_server(app, sign_ins, std::move(call.responder));  // reads no argument
+}
+
+void get_consent_url(fw::Invoke& call, const fw::CommandArgs& args, const fw::AppHandle& app,
+                     const std::shared_ptr<SignInSessions>& sign_ins) {
+  auto redirect = args.string("redirectUri");
+  if (!redirect) return call.responder.reject_text(redirect.error());
+  sign_in::command_get_consent_url(app, *sign_ins, std::move(*redirect), std::move(call.responder));
+}
+
 struct NamedCommand {
   std::string_view name;
-  AppCommand command;
+  CommandTask task;
 };
 
-constexpr std::array<NamedCommand, 4> kCommands = {{
-    {"get_token", AppCommand::GetToken},              // 9 bytes
-    {"get_profile", AppCommand::GetProfile},          // 11 bytes
-    {"start_server", AppCommand::StartServer},        // 12 bytes
-    {"get_consent_url", AppCommand::GetConsentUrl},   // 15 bytes
-}};
+// The application's commands: adding one is one row.
+constexpr NamedCommand kCommands[] = {
+    {"get_token", get_token},
+    {"get_profile", get_profile},
+    {"start_server", start_server},
+    {"get_consent_url", get_consent_url},
+};
 
 }  // namespace
 
-std::optional<AppCommand> match_app_command(std::string_view name) {
-  for (const NamedCommand& entry : kCommands)
-    if (entry.name.size() == name.size() && entry.name == name) return entry.command;
-  return std::nullopt;
-}
-
 bool invoke_handler(fw::Invoke&& call, const fw::AppHandle& app, std::shared_ptr<SignInSessions> sign_ins) {
-  const auto command = match_app_command(call.command);
-  if (!command) return false;
+  const auto found = std::ranges::find(kCommands, std::string_view(call.command), &NamedCommand::name);
+  if (found == std::ranges::end(kCommands)) return false;
   auto owned = std::make_shared<fw::Invoke>(std::move(call));
-  app->spawn([command = *command, owned, app, sign_ins = std::move(sign_ins)] {
-    run_app_command(command, *owned, app, sign_ins);
+  app->spawn([task = found->task, owned, app, sign_ins = std::move(sign_ins)] {
+    const fw::CommandArgs args(owned->command, *owned);
+    task(*owned, args, app, sign_ins);
   });
   return true;
-}
-
-void run_app_command(AppCommand command, fw::Invoke& call, const fw::AppHandle& app,
-                     const std::shared_ptr<SignInSessions>& sign_ins) {
-  const fw::CommandArgs args(call.command, call);
-  switch (command) {
-    case AppCommand::GetToken: {
-      auto value = args.value("oauthRedirect");
-      if (!value) return call.responder.reject_text(value.error());
-      auto redirect = nimbrel_model::read_oauth_redirect_argument(**value);
-      if (!redirect)
-        return call.responder.reject_text(args.invalid("oauthRedirect", redirect.error()));
-      return sign_in::command_get_token(app, *sign_ins, std::move(*redirect), std::move(call.responder));
-    }
-    case AppCommand::GetProfile: {
-      auto token = args.string("accessToken");
-      if (!token) return call.responder.reject_text(token.error());
-      return sign_in::command_get_profile(app, std::move(*token), std::move(call.responder));
-    }
-    case AppCommand::StartServer:
-      return sign_in::command_start_server(app, sign_ins, std::move(call.responder));  // reads no argument
-    case AppCommand::GetConsentUrl: {
-      auto redirect = args.string("redirectUri");
-      if (!redirect) return call.responder.reject_text(redirect.error());
-      return sign_in::command_get_consent_url(app, *sign_ins, std::move(*redirect),
-                                                         std::move(call.responder));
-    }
-  }
 }
 
 }  // namespace quorvane

@@ -8,25 +8,15 @@
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <memory>
-#include <optional>
-#include <string_view>
 
 namespace quorvane {
 
-enum class AppCommand { GetToken, GetProfile, StartServer, GetConsentUrl };
-
-// The command whose name is exactly `name` (byte for byte, case-sensitive, whole length), if any.
-std::optional<AppCommand> match_app_command(std::string_view name);
-
-// Takes the call when its name is one of the four: starts its task and returns true at once. The sign-in
-// commands work on `sign_ins`: the consent URL records a sign-in there, the redirect listener checks and
-// completes it, the token exchange takes it out.
+// Takes the call when its name is exactly (byte for byte, case-sensitive, whole length) one of the four:
+// starts its task and returns true at once. The task reads the call's arguments (answering the
+// invalid-arguments text if one does not fit), runs the command and answers. The sign-in commands work on
+// `sign_ins`: the consent URL records a sign-in there, the redirect listener checks and completes it, the
+// token exchange takes it out.
 bool invoke_handler(fw::Invoke&& call, const fw::AppHandle& app,
                     std::shared_ptr<nimbrel_networking_account::oauth::SignInSessions> sign_ins);
-
-// The task of one accepted call: reads its arguments (answering the invalid-arguments text if one does not
-// fit), runs the command and answers. Runs on a worker thread.
-void run_app_command(AppCommand command, fw::Invoke& call, const fw::AppHandle& app,
-                     const std::shared_ptr<nimbrel_networking_account::oauth::SignInSessions>& sign_ins);
 
 }  // namespace quorvane
