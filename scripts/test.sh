@@ -18,6 +18,7 @@ status=0
 echo "== C++ tests"
 ctest --test-dir build-test --output-on-failure -j "$jobs" || status=1
 bash scripts/sanitize.sh || status=1
+bash scripts/tsan.sh || status=1
 
 if [[ -f web/package.json ]]; then
   echo "== page tests"
