@@ -4,7 +4,6 @@
 #include "framework/plugin_api/command_args.hpp"
 #include "framework/plugins/store/store_name.hpp"
 #include "framework/plugins/store/store_registry.hpp"
-#include "base/text/utf8.hpp"
 
 #include <fmt/format.h>
 
@@ -180,7 +179,7 @@ void StorePlugin::run_on_store(std::string_view command, Invoke&& call) {
   // set
   auto value = args.value("value");
   if (!value) return responder.reject_text(value.error());
-  if (!text::is_valid_utf8(*key)) return responder.reject_text(args.invalid("key", "not valid UTF-8"));
+  if (auto problem = unwritable_key(*key)) return responder.reject_text(args.invalid("key", *problem));
   if (auto set = store->set(*key, **value, *rid); !set)
     return responder.reject_text(args.invalid("value", set.error()));
   responder.resolve("null");
