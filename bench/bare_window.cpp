@@ -1,6 +1,7 @@
 // The baseline of the window benchmarks: the least a WebKitGTK program needs to show the same page the same
 // way (an 800x600 window, an ephemeral context, the page served from a custom scheme out of memory, one
-// message channel with replies, a thread pool for the calls that go through one, a log file). Usage:
+// message channel with replies answering the page's start-up calls as the app does for a user who is signed
+// out, a thread pool for the calls that go through one, a log file). Usage:
 // bare_window <dist directory> [probe script file]
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -75,21 +77,63 @@ bool probe_mark(const char* text) {
   return true;
 }
 
-void reply_null(WebKitScriptMessageReply* reply, JSCContext* context) {
-  JSCValue* answer = jsc_value_new_string(context, "1null");
-  webkit_script_message_reply_return_value(reply, answer);
-  g_object_unref(answer);
+// How the app answers the calls its page makes at start for a user who is signed out (no ".account.dat"), and
+// the probe's calls, so that the page runs the same code here as in the app up to the painted jobs list. `pool`:
+// the app answers the call from its worker pool. A command not in the table is answered with null.
+struct Answer {
+  std::string_view command;
+  bool pool;
+  bool ok;
+  const char* json;  // nullptr: a new resource id
+};
+constexpr Answer kAnswers[] = {
+    {"plugin:app|name", false, true, "\"Quorvane\""},
+    {"plugin:log|log", false, true, "null"},
+    {"plugin:store|load", true, true, nullptr},         // the store opens empty
+    {"plugin:store|get_store", true, true, "null"},     // no store of that name is open
+    {"plugin:store|get", false, true, "[null,false]"},  // no stored token
+    {"plugin:store|delete", false, true, "false"},
+    // The page sends no token, as none is stored.
+    {"get_profile", true, false,
+     "\"invalid args `accessToken` for command `get_profile`: command get_profile missing required key "
+     "accessToken\""},
+};
+constexpr Answer kOther = {"", false, true, "null"};
+
+// The command of a call posted by the bridge below: {"cmd":"NAME",...}.
+const Answer& answer_for(const char* text) {
+  constexpr std::string_view kHead = "{\"cmd\":\"";
+  std::string_view message(text);
+  if (message.substr(0, kHead.size()) != kHead) return kOther;
+  message.remove_prefix(kHead.size());
+  const std::string_view command = message.substr(0, message.find('"'));
+  for (const Answer& answer : kAnswers)
+    if (answer.command == command) return answer;
+  return kOther;
+}
+
+unsigned next_resource_id = 1;  // as the app's store numbers them
+
+// "1" + the answer's JSON, or "0" + the error's JSON, as the app's bridge answers.
+void reply(WebKitScriptMessageReply* reply, JSCContext* context, const Answer& answer) {
+  const std::string json = answer.json ? answer.json : std::to_string(next_resource_id++);
+  gchar* text = g_strconcat(answer.ok ? "1" : "0", json.c_str(), nullptr);
+  JSCValue* value = jsc_value_new_string(context, text);
+  g_free(text);
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
 }
 
 // A call answered on a worker thread: its reply waits on the UI thread's loop for the answer.
 struct PoolCall {
   WebKitScriptMessageReply* reply;
   JSCContext* context;
+  const Answer* answer;
 };
 
 gboolean answer_pool_call(gpointer data) {
   auto* call = static_cast<PoolCall*>(data);
-  reply_null(call->reply, call->context);
+  reply(call->reply, call->context, *call->answer);
   webkit_script_message_reply_unref(call->reply);
   g_object_unref(call->context);
   delete call;
@@ -103,9 +147,9 @@ void run_pool_call(gpointer data, gpointer) {
 GThreadPool* pool = nullptr;
 FILE* log_file = nullptr;
 
-// The least bridge: a store lookup ("plugin:store|get_store") goes through the thread pool, a log call writes
-// its text to standard output and the log file, every other call is answered at once; all answers are null.
-gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
+// The least bridge: the calls answered from the app's worker pool go through the thread pool, a log call writes
+// its text to standard output and the log file, every other call is answered at once.
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* message_reply, gpointer) {
   gchar* text = jsc_value_to_string(value);
   if (probe_mark(text)) {
     g_free(text);
@@ -118,29 +162,34 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   }
   call_times.push_back(now);
   JSCContext* context = jsc_value_get_context(value);
-  if (strstr(text, "\"plugin:store|get_store\"")) {
-    webkit_script_message_reply_ref(reply);
-    g_thread_pool_push(pool, new PoolCall{reply, JSC_CONTEXT(g_object_ref(context))}, nullptr);
+  const Answer& answer = answer_for(text);
+  if (answer.pool) {
+    webkit_script_message_reply_ref(message_reply);
+    g_thread_pool_push(pool, new PoolCall{message_reply, JSC_CONTEXT(g_object_ref(context)), &answer}, nullptr);
   } else {
-    if (strstr(text, "\"plugin:log|log\"")) {
+    if (answer.command == "plugin:log|log") {
       fprintf(stdout, "%s\n", text);
       fflush(stdout);
       if (log_file) fprintf(log_file, "%s\n", text), fflush(log_file);
     }
-    reply_null(reply, context);
+    reply(message_reply, context, answer);
   }
   g_free(text);
   return TRUE;
 }
 
-// A stand-in for the bridge script: the same global, answering every call with null.
+// A stand-in for the bridge script: the same global; an answer starting with "0" rejects the call.
 constexpr const char* kBridge = R"js(
 (function () {
   var channel = window.webkit.messageHandlers.quorvane;
   var post = channel.postMessage.bind(channel);
   var next = 1, callbacks = new Map();
   function invoke(cmd, args) {
-    return post(JSON.stringify({ cmd: cmd, args: args || {} })).then(function (a) { return JSON.parse(a.slice(1)); });
+    return post(JSON.stringify({ cmd: cmd, args: args || {} })).then(function (a) {
+      var value = JSON.parse(a.slice(1));
+      if (a.charAt(0) === '1') return value;
+      throw value;
+    });
   }
   window.__QUORVANE__ = Object.freeze({
     invoke: invoke,

@@ -37,6 +37,40 @@ def descendants(pid):
     return out
 
 
+def cpu_ms(stat_path):
+    """Processor time (user and system) of the process or thread whose stat file this is."""
+    try:
+        with open(stat_path) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except (OSError, IndexError):
+        return 0.0
+    return (int(fields[11]) + int(fields[12])) * 1000.0 / os.sysconf("SC_CLK_TCK")
+
+
+def tree_activity(pid):
+    """The processor time so far (ms) of the process and all its descendants, and the context switches so far
+    (voluntary and involuntary: each is a thread going to sleep or being put off the processor) of each of their
+    threads, by (process, thread)."""
+    cpu, switches = 0.0, {}
+    for p in descendants(pid):
+        cpu += cpu_ms(f"/proc/{p}/stat")
+        try:
+            tasks = os.listdir(f"/proc/{p}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            count = 0
+            try:
+                with open(f"/proc/{p}/task/{task}/status") as f:
+                    for line in f:
+                        if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                            count += int(line.split()[1])
+            except OSError:
+                continue
+            switches[(p, int(task))] = count
+    return cpu, switches
+
+
 def percentile(values, p):
     values = sorted(values)
     return values[min(len(values) - 1, int(round(p / 100.0 * (len(values) - 1))))]

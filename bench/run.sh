@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds what the benchmarks need (Release, in build-bench/) and prints one table of figures and ratios: the app
-# against a bare WebKitGTK window showing the same page (start-up, the jobs heading painted on the screen, memory,
-# bridge round trips and bursts), the sign-in against a fake provider in its own process, the app's round trips
-# while 100 sign-in calls wait on a slow provider, and a store's save.
+# against a bare WebKitGTK window showing the same page in the same runs (start-up, the jobs heading painted on
+# the screen, memory once the page has settled, a minute at rest, bridge round trips and bursts), the sign-in
+# against a fake provider in its own process, the app's round trips while 100 sign-in calls wait on a slow
+# provider, and a store's save.
 # Not part of CI. Usage: bash bench/run.sh [runs: interleaved runs of each window program, and runs of the
 # slow-provider benchmark; default 7]
 set -euo pipefail
@@ -47,7 +48,7 @@ dist=${dist:-dist}
 out=build-bench/bench-results
 mkdir -p "$out"
 load_start=$(cut -d' ' -f1-3 /proc/loadavg)
-echo "window programs: $runs interleaved runs of each (about 10 s a run)..." >&2
+echo "window programs: $runs interleaved runs of each (about 75 s a run, 60 of them at rest)..." >&2
 xvfb-run -a -s "-screen 0 1024x768x24" python3 bench/window_runs.py build-bench/src/quorvane \
   build-bench/bench/bare_window "$dist" "$runs" --json "$out/window.json" >/dev/null
 echo "slow provider: $runs runs (about 25 s a run)..." >&2

@@ -35,10 +35,16 @@ function(quorvane_test name)
   if(arg_DEPENDS)
     add_dependencies(${name} ${arg_DEPENDS})
   endif()
+  # Under ThreadSanitizer a test program takes longer to list its tests than discovery at build time allows
+  # while the build keeps the machine busy: there the tests are listed when CTest runs.
+  set(discovery)
+  if(QUORVANE_TSAN)
+    set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
   if(arg_RESOURCE_LOCK)
-    gtest_discover_tests(${name} PROPERTIES RESOURCE_LOCK ${arg_RESOURCE_LOCK})
+    gtest_discover_tests(${name} ${discovery} PROPERTIES RESOURCE_LOCK ${arg_RESOURCE_LOCK})
   else()
-    gtest_discover_tests(${name})
+    gtest_discover_tests(${name} ${discovery})
   endif()
 endfunction()
 

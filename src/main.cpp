@@ -1,4 +1,5 @@
 #include "base/log/standard_streams.hpp"
+#include "framework/backend/termination_signals.hpp"
 #include "src/startup.hpp"
 
 #ifdef QUORVANE_AUTOMATION
@@ -7,12 +8,17 @@
 
 namespace {
 
-// A launcher may have closed standard output or error. They are opened on /dev/null before anything opens a
-// file: from the program's pre-initialisation array, which runs even before the constructors of the shared
-// libraries (some of which open files).
-void open_standard_streams(int, char**, char**) { fw::log::open_missing_standard_streams(); }
-[[gnu::section(".preinit_array"), gnu::used]] void (*const open_standard_streams_first)(int, char**, char**) =
-    open_standard_streams;
+// Run from the program's pre-initialisation array, before main and even before the constructors of the shared
+// libraries (some of which open files, and WebKit's take a good part of the start-up time):
+// - a launcher may have closed standard output or error: they are opened on /dev/null before anything opens a
+//   file;
+// - a termination signal from here on ends the program normally once set-up is done, not at once.
+void before_everything(int, char**, char**) {
+  fw::log::open_missing_standard_streams();
+  fw::backend::catch_termination_signals();
+}
+[[gnu::section(".preinit_array"), gnu::used]] void (*const before_everything_first)(int, char**, char**) =
+    before_everything;
 
 }  // namespace
 

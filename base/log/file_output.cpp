@@ -14,6 +14,20 @@ namespace fw::log {
 namespace {
 // The log holds the user's name and e-mail address: only the user may read it.
 constexpr mode_t kMode = 0600;
+
+// What a file that is not a regular one is, for the message that refuses it; empty for a regular file.
+std::string_view non_regular_kind(mode_t mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "of an unknown kind";
+}
+
+std::string not_regular_text(const std::string& path, std::string_view kind) {
+  return fmt::format("could not open the log file {}: it is {}, not a regular file", path, kind);
+}
 }  // namespace
 
 FileOutput::FileOutput(Options options)
@@ -34,13 +48,31 @@ Result<std::unique_ptr<FileOutput>, std::string> FileOutput::open(Options option
 
 std::string FileOutput::open_file() {
   const std::string path = options_.path.string();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kMode);
-  if (fd < 0) return fmt::format("could not open the log file {}: {}", path, os_error_text(errno));
+  // Not waiting: opening a FIFO for writing would wait for a reader for ever. Links are followed.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, kMode);
+  if (fd < 0) {
+    const int error = errno;
+    // A FIFO nobody reads, or a socket, cannot be opened so: say what is there rather than "no such device".
+    struct stat found {};
+    if (error == ENXIO && ::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode))
+      return not_regular_text(path, non_regular_kind(found.st_mode));
+    return fmt::format("could not open the log file {}: {}", path, os_error_text(error));
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
     ::close(fd);
     return fmt::format("could not read the size of the log file {}: {}", path, os_error_text(error));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return not_regular_text(path, non_regular_kind(info.st_mode));
+  }
+  // The appends are made as to any file; only the opening was not to wait.
+  if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return fmt::format("could not open the log file {}: {}", path, os_error_text(error));
   }
   // A file made readable to others before (by an earlier version, say) is made the user's alone. One that
   // cannot be (another user's) is still written, as before.

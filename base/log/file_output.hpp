@@ -29,7 +29,8 @@ class FileOutput : public Output {
   };
 
   // Opens (creating if missing) the file for appending and reads its size; a file that already holds
-  // max_size bytes or more is deleted and begun anew at once. The directory must exist.
+  // max_size bytes or more is deleted and begun anew at once. The directory must exist. Only a regular file
+  // (or a link to one) is taken: a FIFO, a socket or a device is refused at once, without waiting.
   static Result<std::unique_ptr<FileOutput>, std::string> open(Options options);
 
   ~FileOutput() override;

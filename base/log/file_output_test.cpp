@@ -6,8 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <vector>
 
 namespace fw::log {
@@ -138,6 +147,71 @@ TEST(FileOutput, OpeningFailsWithAClearText) {
   auto a_directory = FileOutput::open({dir.path()});
   ASSERT_FALSE(a_directory.ok());
   EXPECT_NE(a_directory.error().find("(os error 21)"), std::string::npos) << a_directory.error();
+}
+
+// Only a regular file is written: opening a FIFO for writing would wait for a reader for ever, and a socket or
+// a device is no log. A link is followed as before; what it leads to counts.
+TEST(FileOutput, RefusesWhatIsNotARegularFileWithoutWaiting) {
+  using namespace std::chrono_literals;
+  testing::TempDir dir;
+  const fs::path fifo = dir / "fifo.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path read_fifo = dir / "read-fifo.log";
+  ASSERT_EQ(::mkfifo(read_fifo.c_str(), 0600), 0);
+  const int reader = ::open(read_fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const fs::path socket_path = dir / "socket.log";
+  const int bound = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const fs::path device_link = dir / "device.log";
+  fs::create_symlink("/dev/null", device_link);
+  const fs::path fifo_link = dir / "fifo-link.log";
+  fs::create_symlink(fifo, fifo_link);
+
+  struct Case {
+    fs::path path;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {fifo, "a FIFO"},            // nobody reads it
+      {read_fifo, "a FIFO"},       // one that somebody reads
+      {socket_path, "a socket"},
+      {device_link, "a character device"},
+      {fifo_link, "a FIFO"},
+  };
+  for (const Case& c : cases) {
+    auto opening = std::async(std::launch::async, [&] { return FileOutput::open({c.path}); });
+    if (opening.wait_for(10s) != std::future_status::ready) {
+      ADD_FAILURE() << c.path << ": opening did not come back";
+      // Let a writer blocked on a FIFO go on, so that the test ends.
+      const int unblock = ::open(c.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      (void)opening.wait_for(10s);
+      if (unblock >= 0) ::close(unblock);
+      continue;
+    }
+    auto opened = opening.get();
+    if (opened.ok()) {
+      ADD_FAILURE() << c.path << ": opened";
+      continue;
+    }
+    EXPECT_EQ(opened.error(), "could not open the log file " + c.path.string() + ": it is " + c.kind +
+                                  ", not a regular file")
+        << c.path;
+  }
+  ::close(reader);
+  ::close(bound);
+
+  // A link to a regular file is still written through.
+  const fs::path target = dir / "target.log";
+  write_file(target, "old\n");
+  const fs::path file_link = dir / "link.log";
+  fs::create_symlink(target, file_link);
+  auto output = open_output({file_link});
+  output->write("new\n");
+  EXPECT_EQ(read_file(target), "old\nnew\n");
 }
 
 // A write function that fails a given number of times after writing `prefix` bytes, recording every

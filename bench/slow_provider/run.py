@@ -23,8 +23,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from harness import (Probed, descendants, fresh_env, percentile, round_trips, take_json_option,  # noqa: E402
-                     write_json)
+from harness import (Probed, cpu_ms, descendants, fresh_env, percentile, round_trips,  # noqa: E402
+                     take_json_option, write_json)
 
 PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "probe.js")
 PROVIDER_DELAY_MS = 30000
@@ -68,16 +68,6 @@ def run_once(app, provider_program):
             return measure([app], env, provider)
     finally:
         provider.close()
-
-
-def cpu_ms(stat_path):
-    """Processor time (user and system) of the process or thread whose stat file this is."""
-    try:
-        with open(stat_path) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-    except (OSError, IndexError):
-        return 0.0
-    return (int(fields[11]) + int(fields[12])) * 1000.0 / os.sysconf("SC_CLK_TCK")
 
 
 def cpu_snapshot(pid):

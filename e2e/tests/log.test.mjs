@@ -1,8 +1,9 @@
 import assert from 'node:assert/strict';
-import { readFileSync, statSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { eventually, invoke, startApp } from '../harness.mjs';
+import { appBinary, appEnvironment, eventually, invoke, makeHome, removeHome, startApp } from '../harness.mjs';
 
 let app;
 before(async () => { app = await startApp(); });
@@ -46,4 +47,27 @@ test('a fresh home gets a data folder and logs/ only the user can enter, and a l
   assert.equal(modeOf(data).toString(8), '700');
   assert.equal(modeOf(path.join(data, 'logs')).toString(8), '700');
   assert.equal(modeOf(logFile()).toString(8), '600');
+});
+
+// Opening a FIFO for writing waits for a reader: the app must refuse it at once rather than hang before its window.
+test('a FIFO in place of the log file ends the start with status 101 and says why', async () => {
+  const dirs = makeHome();
+  const logs = path.join(dirs.XDG_DATA_HOME, 'com.quorvane.app', 'logs');
+  mkdirSync(logs, { recursive: true, mode: 0o700 });
+  const fifo = path.join(logs, 'Quorvane.log');
+  execFileSync('mkfifo', ['-m', '600', fifo]);
+  const started = spawn(appBinary, [], { env: await appEnvironment(dirs), stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  started.stderr.on('data', (d) => { stderr += d; });
+  const exited = new Promise((resolve) => started.once('exit', (code, signal) => resolve({ code, signal })));
+  try {
+    // The bound only keeps a hanging app from holding the test up; a sound start ends well within it.
+    const ending = await Promise.race([exited, new Promise((r) => setTimeout(() => r('still running'), 15_000))]);
+    assert.deepEqual(ending, { code: 101, signal: null }, stderr);
+    assert.ok(stderr.includes(`error while running the application: "plug-in log failed to start: could not open the `
+      + `log file ${fifo}: it is a FIFO, not a regular file"\n`), stderr);
+  } finally {
+    if (started.exitCode === null && started.signalCode === null) started.kill('SIGKILL');
+    removeHome(dirs);
+  }
 });

@@ -1,6 +1,7 @@
 #include "framework/app/builtin_plugins/app_info_plugin.hpp"
 
 #include "framework/plugin_api/command_args.hpp"
+#include "framework/plugin_api/command_table.hpp"
 
 namespace fw {
 
@@ -8,27 +9,29 @@ AppInfoPlugin::AppInfoPlugin(std::string product_name, std::string version, std:
     : product_name_(std::move(product_name)), version_(std::move(version)), identifier_(std::move(identifier)) {}
 
 bool AppInfoPlugin::handle(std::string_view command, Invoke&& call) {
-  Responder& responder = call.responder;
-  if (command == "name") {
-    responder.resolve(json_string(product_name_));
-  } else if (command == "version") {
-    responder.resolve(json_string(version_));
-  } else if (command == "identifier") {
-    responder.resolve(json_string(identifier_));
-  } else if (command == kFrameworkVersionCommand) {
-    responder.resolve(json_string(kFrameworkVersion));
-  } else if (command == "bundle_type") {
-    responder.resolve("null");  // run from a build, not from an installed package
-  } else if (command == "register_listener" || command == "remove_listener") {
+  using Command = void (*)(const AppInfoPlugin&, Invoke&);
+  // App-level events do not exist on this desktop: registering a listener only checks its arguments.
+  static constexpr Command kListener = [](const AppInfoPlugin&, Invoke& call) {
     auto event = CommandArgs(call.command, call).string("event");
     if (!event)
-      responder.reject_text(event.error());
+      call.responder.reject_text(event.error());
     else
-      responder.resolve("null");
-  } else {
-    return false;
-  }
-  return true;
+      call.responder.resolve("null");
+  };
+  static const CommandTable<Command> commands = {
+      {"name",
+       [](const AppInfoPlugin& self, Invoke& call) { call.responder.resolve(json_string(self.product_name_)); }},
+      {"version", [](const AppInfoPlugin& self, Invoke& call) { call.responder.resolve(json_string(self.version_)); }},
+      {"identifier",
+       [](const AppInfoPlugin& self, Invoke& call) { call.responder.resolve(json_string(self.identifier_)); }},
+      {kFrameworkVersionCommand,
+       [](const AppInfoPlugin&, Invoke& call) { call.responder.resolve(json_string(kFrameworkVersion)); }},
+      // Run from a build, not from an installed package.
+      {"bundle_type", [](const AppInfoPlugin&, Invoke& call) { call.responder.resolve("null"); }},
+      {"register_listener", kListener},
+      {"remove_listener", kListener},
+  };
+  return commands.run(command, *this, call);
 }
 
 }  // namespace fw

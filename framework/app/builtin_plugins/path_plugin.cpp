@@ -1,8 +1,10 @@
 #include "framework/app/builtin_plugins/path_plugin.hpp"
 
 #include "framework/plugin_api/command_args.hpp"
+#include "framework/plugin_api/command_table.hpp"
 
 #include <filesystem>
+#include <functional>
 
 namespace fw {
 namespace {
@@ -27,56 +29,84 @@ std::string without_trailing_separator(std::string text) {
   return text;
 }
 
+using Command = std::function<void(Invoke&)>;
+
+enum class Joining { join, resolve };
+
+// join {paths} -> the paths joined and normalized; resolve {paths} -> the same, made absolute.
+Command joined(Joining joining) {
+  return [joining](Invoke& call) {
+    auto path = joined_paths(call);
+    if (!path) return call.responder.reject_text(path.error());
+    fs::path out = joining == Joining::resolve ? fs::absolute(*path) : *path;
+    call.responder.resolve(json_string(without_trailing_separator(out.lexically_normal().string())));
+  };
+}
+
+// A command on the "path" argument: `run` takes the path (without trailing separators) and its text as given.
+using PathCommand = void (*)(Invoke& call, const fs::path& path, const std::string& text);
+
+Command on_path(PathCommand run) {
+  return [run](Invoke& call) {
+    auto text = CommandArgs(call.command, call).string("path");
+    if (!text) return call.responder.reject_text(text.error());
+    run(call, fs::path(without_trailing_separator(*text)), *text);
+  };
+}
+
+void answer_normalize(Invoke& call, const fs::path& path, const std::string&) {
+  const std::string normal = path.lexically_normal().string();
+  call.responder.resolve(json_string(normal.empty() ? "." : without_trailing_separator(normal)));
+}
+
+void answer_dirname(Invoke& call, const fs::path& path, const std::string& text) {
+  if (!path.has_parent_path() || path == path.root_path())
+    call.responder.reject_text("path has no parent: " + text);
+  else
+    call.responder.resolve(json_string(path.parent_path().string()));
+}
+
+void answer_basename(Invoke& call, const fs::path& path, const std::string& text) {
+  std::string base = path.filename().string();
+  if (call.args.IsObject() && call.args.HasMember("ext") && call.args["ext"].IsString()) {
+    const std::string ext = call.args["ext"].GetString();
+    if (!ext.empty() && base.size() > ext.size() && base.ends_with(ext)) base.resize(base.size() - ext.size());
+  }
+  if (base.empty())
+    call.responder.reject_text("path has no file name: " + text);
+  else
+    call.responder.resolve(json_string(base));
+}
+
+void answer_extname(Invoke& call, const fs::path& path, const std::string& text) {
+  const std::string ext = path.extension().string();
+  if (ext.size() < 2)
+    call.responder.reject_text("path has no extension: " + text);
+  else
+    call.responder.resolve(json_string(ext.substr(1)));
+}
+
+void answer_is_absolute(Invoke& call, const fs::path& path, const std::string&) {
+  call.responder.resolve(path.is_absolute() ? "true" : "false");
+}
+
 }  // namespace
 
 bool PathPlugin::handle(std::string_view command, Invoke&& call) {
-  Responder& responder = call.responder;
-  if (command == "join" || command == "resolve") {
-    auto path = joined_paths(call);
-    if (!path) return responder.reject_text(path.error()), true;
-    fs::path out = command == "resolve" ? fs::absolute(*path) : *path;
-    responder.resolve(json_string(without_trailing_separator(out.lexically_normal().string())));
-    return true;
-  }
-  if (command == "resolve_directory") {
-    responder.reject_text("Command plugin:path|resolve_directory is not available in this application");
-    return true;
-  }
-  if (command != "normalize" && command != "dirname" && command != "basename" && command != "extname" &&
-      command != "is_absolute")
-    return false;
-
-  auto text = CommandArgs(call.command, call).string("path");
-  if (!text) return responder.reject_text(text.error()), true;
-  const fs::path path(without_trailing_separator(*text));
-  if (command == "normalize") {
-    const std::string normal = path.lexically_normal().string();
-    responder.resolve(json_string(normal.empty() ? "." : without_trailing_separator(normal)));
-  } else if (command == "dirname") {
-    if (!path.has_parent_path() || path == path.root_path())
-      responder.reject_text("path has no parent: " + *text);
-    else
-      responder.resolve(json_string(path.parent_path().string()));
-  } else if (command == "basename") {
-    std::string base = path.filename().string();
-    if (call.args.IsObject() && call.args.HasMember("ext") && call.args["ext"].IsString()) {
-      const std::string ext = call.args["ext"].GetString();
-      if (!ext.empty() && base.size() > ext.size() && base.ends_with(ext)) base.resize(base.size() - ext.size());
-    }
-    if (base.empty())
-      responder.reject_text("path has no file name: " + *text);
-    else
-      responder.resolve(json_string(base));
-  } else if (command == "extname") {
-    const std::string ext = path.extension().string();
-    if (ext.size() < 2)
-      responder.reject_text("path has no extension: " + *text);
-    else
-      responder.resolve(json_string(ext.substr(1)));
-  } else {
-    responder.resolve(path.is_absolute() ? "true" : "false");
-  }
-  return true;
+  static const CommandTable<Command> commands = {
+      {"join", joined(Joining::join)},
+      {"resolve", joined(Joining::resolve)},
+      {"resolve_directory",
+       [](Invoke& call) {
+         call.responder.reject_text("Command plugin:path|resolve_directory is not available in this application");
+       }},
+      {"normalize", on_path(answer_normalize)},
+      {"dirname", on_path(answer_dirname)},
+      {"basename", on_path(answer_basename)},
+      {"extname", on_path(answer_extname)},
+      {"is_absolute", on_path(answer_is_absolute)},
+  };
+  return commands.run(command, call);
 }
 
 }  // namespace fw

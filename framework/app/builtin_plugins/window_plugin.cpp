@@ -1,9 +1,9 @@
 #include "framework/app/builtin_plugins/window_plugin.hpp"
 
 #include "base/json/json_writer.hpp"
+#include "framework/plugin_api/command_table.hpp"
 
 #include <functional>
-#include <map>
 
 namespace fw {
 namespace {
@@ -50,110 +50,128 @@ std::string json_of(Write&& write) {
   return out.take();
 }
 
-using StateAnswer = std::function<void(JsonWriter&, const backend::WindowState&)>;
-
-const std::map<std::string_view, StateAnswer>& state_answers() {
-  using State = backend::WindowState;
-  static const std::map<std::string_view, StateAnswer> answers = {
-      {"title", [](JsonWriter& out, const State& s) { out.string(s.title); }},
-      {"inner_size", [](JsonWriter& out, const State& s) { write_size(out, s.inner_size); }},
-      {"outer_size", [](JsonWriter& out, const State& s) { write_size(out, s.outer_size); }},
-      {"inner_position", [](JsonWriter& out, const State& s) { write_position(out, s.inner_position); }},
-      {"outer_position", [](JsonWriter& out, const State& s) { write_position(out, s.outer_position); }},
-      {"scale_factor", [](JsonWriter& out, const State& s) { out.number(s.scale_factor); }},
-      {"is_visible", [](JsonWriter& out, const State& s) { out.boolean(s.visible); }},
-      {"is_focused", [](JsonWriter& out, const State& s) { out.boolean(s.focused); }},
-      {"is_maximized", [](JsonWriter& out, const State& s) { out.boolean(s.maximized); }},
-      {"is_minimized", [](JsonWriter& out, const State& s) { out.boolean(s.minimized); }},
-      {"is_fullscreen", [](JsonWriter& out, const State& s) { out.boolean(s.fullscreen); }},
-      {"is_decorated", [](JsonWriter& out, const State& s) { out.boolean(s.decorated); }},
-      {"is_resizable", [](JsonWriter& out, const State& s) { out.boolean(s.resizable); }},
-      {"is_maximizable", [](JsonWriter& out, const State& s) { out.boolean(s.resizable); }},
-      {"is_minimizable", [](JsonWriter& out, const State&) { out.boolean(true); }},
-      {"is_closable", [](JsonWriter& out, const State& s) { out.boolean(s.closable); }},
-      {"is_enabled", [](JsonWriter& out, const State& s) { out.boolean(s.enabled); }},
-      {"is_always_on_top", [](JsonWriter& out, const State& s) { out.boolean(s.always_on_top); }},
-      {"theme", [](JsonWriter& out, const State& s) { out.string(s.dark_theme ? "dark" : "light"); }},
-  };
-  return answers;
-}
-
 std::string window_not_found(std::string_view label) { return "window not found: " + std::string(label); }
+
+using Command = std::function<void(backend::Backend&, Invoke&)>;
+using State = backend::WindowState;
+
+// A getter answered from the state of the window the call is about.
+Command from_state(void (*write)(JsonWriter&, const State&)) {
+  return [write](backend::Backend& backend, Invoke& call) {
+    const std::string label = label_of(call);
+    auto state = backend.window_state(label);
+    if (!state)
+      call.responder.reject_text(window_not_found(label));
+    else
+      call.responder.resolve(json_of([&](JsonWriter& out) { write(out, *state); }));
+  };
+}
 
 }  // namespace
 
 bool WindowPlugin::handle(std::string_view command, Invoke&& call) {
-  Responder& responder = call.responder;
-  const std::string label = label_of(call);
-  if (auto answer = state_answers().find(command); answer != state_answers().end()) {
-    auto state = backend_.window_state(label);
-    if (!state)
-      responder.reject_text(window_not_found(label));
-    else
-      responder.resolve(json_of([&](JsonWriter& out) { answer->second(out, *state); }));
-    return true;
-  }
-  if (command == "get_all_windows") {
-    const bool open = backend_.window_state(call.window_label).has_value();
-    responder.resolve(json_of([&](JsonWriter& out) {
-      out.begin_array();
-      if (open) out.string(call.window_label);
-      out.end_array();
-    }));
-  } else if (command == "current_monitor") {
-    responder.resolve(optional_monitor(backend_.current_monitor(label)));
-  } else if (command == "primary_monitor") {
-    responder.resolve(optional_monitor(backend_.primary_monitor()));
-  } else if (command == "available_monitors") {
-    responder.resolve(json_of([&](JsonWriter& out) {
-      out.begin_array();
-      for (const auto& monitor : backend_.monitors()) write_monitor(out, monitor);
-      out.end_array();
-    }));
-  } else if (command == "monitor_from_point") {
-    double x = 0, y = 0;
-    if (call.args.IsObject() && call.args.HasMember("x") && call.args["x"].IsNumber()) x = call.args["x"].GetDouble();
-    if (call.args.IsObject() && call.args.HasMember("y") && call.args["y"].IsNumber()) y = call.args["y"].GetDouble();
-    responder.resolve(optional_monitor(backend_.monitor_at({std::int64_t(x), std::int64_t(y)})));
-  } else if (command == "cursor_position") {
-    auto position = backend_.cursor_position();
-    if (!position)
-      responder.reject_text("the cursor position is not known");
-    else
-      responder.resolve(json_of([&](JsonWriter& out) { write_position(out, *position); }));
-  } else if (command == "internal_toggle_maximize") {
-    if (!backend_.window_state(label)) return responder.reject_text(window_not_found(label)), true;
-    backend_.toggle_maximize(label);
-    responder.resolve("null");
-  } else {
-    return false;
-  }
-  return true;
+  static const CommandTable<Command> commands = {
+      {"title", from_state([](JsonWriter& out, const State& s) { out.string(s.title); })},
+      {"inner_size", from_state([](JsonWriter& out, const State& s) { write_size(out, s.inner_size); })},
+      {"outer_size", from_state([](JsonWriter& out, const State& s) { write_size(out, s.outer_size); })},
+      {"inner_position", from_state([](JsonWriter& out, const State& s) { write_position(out, s.inner_position); })},
+      {"outer_position", from_state([](JsonWriter& out, const State& s) { write_position(out, s.outer_position); })},
+      {"scale_factor", from_state([](JsonWriter& out, const State& s) { out.number(s.scale_factor); })},
+      {"is_visible", from_state([](JsonWriter& out, const State& s) { out.boolean(s.visible); })},
+      {"is_focused", from_state([](JsonWriter& out, const State& s) { out.boolean(s.focused); })},
+      {"is_maximized", from_state([](JsonWriter& out, const State& s) { out.boolean(s.maximized); })},
+      {"is_minimized", from_state([](JsonWriter& out, const State& s) { out.boolean(s.minimized); })},
+      {"is_fullscreen", from_state([](JsonWriter& out, const State& s) { out.boolean(s.fullscreen); })},
+      {"is_decorated", from_state([](JsonWriter& out, const State& s) { out.boolean(s.decorated); })},
+      {"is_resizable", from_state([](JsonWriter& out, const State& s) { out.boolean(s.resizable); })},
+      {"is_maximizable", from_state([](JsonWriter& out, const State& s) { out.boolean(s.resizable); })},
+      {"is_minimizable", from_state([](JsonWriter& out, const State&) { out.boolean(true); })},
+      {"is_closable", from_state([](JsonWriter& out, const State& s) { out.boolean(s.closable); })},
+      {"is_enabled", from_state([](JsonWriter& out, const State& s) { out.boolean(s.enabled); })},
+      {"is_always_on_top", from_state([](JsonWriter& out, const State& s) { out.boolean(s.always_on_top); })},
+      {"theme", from_state([](JsonWriter& out, const State& s) { out.string(s.dark_theme ? "dark" : "light"); })},
+      {"get_all_windows",
+       [](backend::Backend& backend, Invoke& call) {
+         const bool open = backend.window_state(call.window_label).has_value();
+         call.responder.resolve(json_of([&](JsonWriter& out) {
+           out.begin_array();
+           if (open) out.string(call.window_label);
+           out.end_array();
+         }));
+       }},
+      {"current_monitor",
+       [](backend::Backend& backend, Invoke& call) {
+         call.responder.resolve(optional_monitor(backend.current_monitor(label_of(call))));
+       }},
+      {"primary_monitor",
+       [](backend::Backend& backend, Invoke& call) {
+         call.responder.resolve(optional_monitor(backend.primary_monitor()));
+       }},
+      {"available_monitors",
+       [](backend::Backend& backend, Invoke& call) {
+         call.responder.resolve(json_of([&](JsonWriter& out) {
+           out.begin_array();
+           for (const auto& monitor : backend.monitors()) write_monitor(out, monitor);
+           out.end_array();
+         }));
+       }},
+      {"monitor_from_point",
+       [](backend::Backend& backend, Invoke& call) {
+         double x = 0, y = 0;
+         if (call.args.IsObject() && call.args.HasMember("x") && call.args["x"].IsNumber())
+           x = call.args["x"].GetDouble();
+         if (call.args.IsObject() && call.args.HasMember("y") && call.args["y"].IsNumber())
+           y = call.args["y"].GetDouble();
+         call.responder.resolve(optional_monitor(backend.monitor_at({std::int64_t(x), std::int64_t(y)})));
+       }},
+      {"cursor_position",
+       [](backend::Backend& backend, Invoke& call) {
+         auto position = backend.cursor_position();
+         if (!position)
+           call.responder.reject_text("the cursor position is not known");
+         else
+           call.responder.resolve(json_of([&](JsonWriter& out) { write_position(out, *position); }));
+       }},
+      {"internal_toggle_maximize",
+       [](backend::Backend& backend, Invoke& call) {
+         const std::string label = label_of(call);
+         if (!backend.window_state(label)) return call.responder.reject_text(window_not_found(label));
+         backend.toggle_maximize(label);
+         call.responder.resolve("null");
+       }},
+  };
+  return commands.run(command, backend_, call);
 }
 
 bool WebviewPlugin::handle(std::string_view command, Invoke&& call) {
-  Responder& responder = call.responder;
-  if (command == "get_all_webviews") {
-    responder.resolve(json_of([&](JsonWriter& out) {
-      out.begin_array().begin_object().key("label").string(call.webview_label);
-      out.key("windowLabel").string(call.window_label).end_object().end_array();
-    }));
-  } else if (command == "webview_position") {
-    // The web view fills its window.
-    responder.resolve(json_of([](JsonWriter& out) { write_position(out, {0, 0}); }));
-  } else if (command == "webview_size") {
-    auto state = backend_.window_state(call.window_label);
-    if (!state)
-      responder.reject_text(window_not_found(call.window_label));
-    else
-      responder.resolve(json_of([&](JsonWriter& out) { write_size(out, state->inner_size); }));
-  } else if (command == "internal_toggle_devtools") {
-    responder.reject_text("Command plugin:webview|internal_toggle_devtools is not available: developer tools are "
-                          "off in this application");
-  } else {
-    return false;
-  }
-  return true;
+  static const CommandTable<Command> commands = {
+      {"get_all_webviews",
+       [](backend::Backend&, Invoke& call) {
+         call.responder.resolve(json_of([&](JsonWriter& out) {
+           out.begin_array().begin_object().key("label").string(call.webview_label);
+           out.key("windowLabel").string(call.window_label).end_object().end_array();
+         }));
+       }},
+      // The web view fills its window.
+      {"webview_position",
+       [](backend::Backend&, Invoke& call) {
+         call.responder.resolve(json_of([](JsonWriter& out) { write_position(out, {0, 0}); }));
+       }},
+      {"webview_size",
+       [](backend::Backend& backend, Invoke& call) {
+         auto state = backend.window_state(call.window_label);
+         if (!state)
+           call.responder.reject_text(window_not_found(call.window_label));
+         else
+           call.responder.resolve(json_of([&](JsonWriter& out) { write_size(out, state->inner_size); }));
+       }},
+      {"internal_toggle_devtools",
+       [](backend::Backend&, Invoke& call) {
+         call.responder.reject_text("Command plugin:webview|internal_toggle_devtools is not available: developer "
+                                    "tools are off in this application");
+       }},
+  };
+  return commands.run(command, backend_, call);
 }
 
 }  // namespace fw

@@ -1,5 +1,7 @@
 #include "framework/backend/gtk/gtk_backend.hpp"
 
+#include "framework/backend/termination_signals.hpp"
+
 #include <gio/gio.h>
 #include <glib-unix.h>
 
@@ -182,6 +184,9 @@ int GtkBackend::run_impl() {
         },
         this);
   }
+  // One that came during set-up was only recorded; looked at after the handlers above replaced the recording
+  // one, so that none falls between the two.
+  if (early_termination_signal() != 0) quit(0);
   if (!quitting_) g_main_loop_run(loop_);
   return status_;
 }

@@ -3,6 +3,7 @@
 #include "framework/bridge/page_script.hpp"
 #include "base/json/json_writer.hpp"
 #include "framework/plugin_api/command_args.hpp"
+#include "framework/plugin_api/command_table.hpp"
 
 namespace fw {
 namespace {
@@ -38,49 +39,45 @@ EventPlugin::EventPlugin(std::function<void(std::string_view, std::string)> run_
     : run_script_(std::move(run_script)) {}
 
 bool EventPlugin::handle(std::string_view command, Invoke&& call) {
-  Responder responder = call.responder;
-  const CommandArgs args(call.command, call);
-  if (command == "listen") {
-    auto event = args.string("event");
-    if (!event) return responder.reject_text(event.error()), true;
-    auto handler = args.u64("handler");
-    if (!handler) return responder.reject_text(handler.error()), true;
-    const auto id = listeners_.add(call.webview_label, *event, *handler);
-    responder.resolve(std::to_string(id));
-    return true;
-  }
-  if (command == "unlisten") {
-    auto event = args.string("event");
-    if (!event) return responder.reject_text(event.error()), true;
-    auto id = args.u64("eventId");
-    if (!id) return responder.reject_text(id.error()), true;
-    listeners_.remove(call.webview_label, *event, *id);
-    responder.resolve("null");
-    return true;
-  }
-  if (command == "emit") {
-    auto event = args.string("event");
-    if (!event) return responder.reject_text(event.error()), true;
-    emit(*event, payload_of(call));
-    responder.resolve("null");
-    return true;
-  }
-  if (command == "emit_to") {
-    auto label = target_label(call);
-    if (!label) return responder.reject_text(label.error()), true;
-    auto event = args.string("event");
-    if (!event) return responder.reject_text(event.error()), true;
-    const std::string payload = payload_of(call);
-    if (label->empty()) {
-      emit(*event, payload);
-    } else {
-      // One window holding one web view of the same label: a window label names its web view too.
-      emit_to(*label, *event, payload);
-    }
-    responder.resolve("null");
-    return true;
-  }
-  return false;
+  using Command = void (*)(EventPlugin&, const CommandArgs&, Invoke&);
+  static const CommandTable<Command> commands = {
+      {"listen", [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
+         auto event = args.string("event");
+         if (!event) return call.responder.reject_text(event.error());
+         auto handler = args.u64("handler");
+         if (!handler) return call.responder.reject_text(handler.error());
+         call.responder.resolve(std::to_string(self.listeners_.add(call.webview_label, *event, *handler)));
+       }},
+      {"unlisten", [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
+         auto event = args.string("event");
+         if (!event) return call.responder.reject_text(event.error());
+         auto id = args.u64("eventId");
+         if (!id) return call.responder.reject_text(id.error());
+         self.listeners_.remove(call.webview_label, *event, *id);
+         call.responder.resolve("null");
+       }},
+      {"emit", [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
+         auto event = args.string("event");
+         if (!event) return call.responder.reject_text(event.error());
+         self.emit(*event, payload_of(call));
+         call.responder.resolve("null");
+       }},
+      {"emit_to", [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
+         auto label = target_label(call);
+         if (!label) return call.responder.reject_text(label.error());
+         auto event = args.string("event");
+         if (!event) return call.responder.reject_text(event.error());
+         const std::string payload = payload_of(call);
+         if (label->empty()) {
+           self.emit(*event, payload);
+         } else {
+           // One window holding one web view of the same label: a window label names its web view too.
+           self.emit_to(*label, *event, payload);
+         }
+         call.responder.resolve("null");
+       }},
+  };
+  return commands.run(command, *this, CommandArgs(call.command, call), call);
 }
 
 void EventPlugin::emit(std::string_view event, std::string_view payload_json) {

@@ -1,12 +1,14 @@
 #include "framework/plugins/haptics/haptics_plugin.hpp"
 
 #include "framework/plugin_api/command_args.hpp"
+#include "framework/plugin_api/command_table.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,12 +43,18 @@ Result<void, std::string> HapticsPlugin::init(const AppHandle& app) {
 }
 
 bool HapticsPlugin::handle(std::string_view command, Invoke&& call) {
-  CommandArgs args(command, call);
-  std::optional<std::string> error;
-  if (command == "vibrate") error = check_duration(args);
-  else if (command == "impact_feedback") error = check_choice(args, "style", kImpactStyles);
-  else if (command == "notification_feedback") error = check_choice(args, "type", kNotificationTypes);
-  else if (command != "selection_feedback") return false;
+  // Each command's argument check: an error text, or nothing for arguments that are right.
+  using Check = std::function<std::optional<std::string>(const CommandArgs&)>;
+  static const CommandTable<Check> checks = {
+      {"vibrate", check_duration},
+      {"impact_feedback", [](const CommandArgs& args) { return check_choice(args, "style", kImpactStyles); }},
+      {"notification_feedback",
+       [](const CommandArgs& args) { return check_choice(args, "type", kNotificationTypes); }},
+      {"selection_feedback", [](const CommandArgs&) { return std::optional<std::string>(); }},
+  };
+  const Check* check = checks.find(command);
+  if (!check) return false;
+  auto error = (*check)(CommandArgs(command, call));
   if (error) call.responder.reject_text(*error);
   else call.responder.resolve("null");  // no haptic hardware on a desktop: nothing to do
   return true;

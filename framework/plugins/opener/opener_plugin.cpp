@@ -1,6 +1,7 @@
 #include "framework/plugins/opener/opener_plugin.hpp"
 
 #include "framework/plugin_api/command_args.hpp"
+#include "framework/plugin_api/command_table.hpp"
 #include "framework/plugins/opener/file_url.hpp"
 #include "framework/plugins/opener/link_click_script.hpp"
 #include "framework/plugins/opener/url_scope.hpp"
@@ -29,15 +30,16 @@ std::string OpenerPlugin::page_script() const {
 }
 
 bool OpenerPlugin::handle(std::string_view command, Invoke&& call) {
-  if (command == "open_url") open_url(std::move(call));
-  else if (command == "reveal_item_in_dir") reveal_item_in_dir(std::move(call));
-  else return false;
-  return true;
+  static const CommandTable<void (OpenerPlugin::*)(std::string_view, Invoke&&)> commands = {
+      {"open_url", &OpenerPlugin::open_url},
+      {"reveal_item_in_dir", &OpenerPlugin::reveal_item_in_dir},
+  };
+  return commands.run(command, *this, command, std::move(call));
 }
 
 // open_url {url, with?}: only addresses of the plug-in's scope, only with the default handler.
-void OpenerPlugin::open_url(Invoke&& call) {
-  CommandArgs args("open_url", call);
+void OpenerPlugin::open_url(std::string_view command, Invoke&& call) {
+  CommandArgs args(command, call);
   auto url = args.string("url");
   if (!url) return call.responder.reject_text(url.error());
   if (!url_in_scope(*url, call.scope_urls)) return call.responder.reject_text("Not allowed to open url " + *url);
@@ -52,8 +54,8 @@ void OpenerPlugin::open_url(Invoke&& call) {
 }
 
 // reveal_item_in_dir {paths: [..]} or {path}: opens the folder of each existing item.
-void OpenerPlugin::reveal_item_in_dir(Invoke&& call) {
-  CommandArgs args("reveal_item_in_dir", call);
+void OpenerPlugin::reveal_item_in_dir(std::string_view command, Invoke&& call) {
+  CommandArgs args(command, call);
   std::vector<std::string> paths;
   if (const auto* many = args.optional("paths")) {
     if (!many->IsArray()) return call.responder.reject_text(args.wrong_type("paths", *many, "a sequence"));

@@ -19,8 +19,9 @@ class OpenerPlugin final : public Plugin {
   std::string page_script() const override;
 
  private:
-  void open_url(Invoke&& call);
-  void reveal_item_in_dir(Invoke&& call);
+  // The page commands; `command` is the name their argument errors give.
+  void open_url(std::string_view command, Invoke&& call);
+  void reveal_item_in_dir(std::string_view command, Invoke&& call);
 
   const bool open_links_on_click_;
   WeakAppHandle app_;

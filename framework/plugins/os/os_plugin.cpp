@@ -1,23 +1,30 @@
 #include "framework/plugins/os/os_plugin.hpp"
 
+#include "framework/plugin_api/command_table.hpp"
 #include "framework/plugins/os/os_facts.hpp"
 #include "framework/plugins/os/page_facts_script.hpp"
 
+#include <functional>
 #include <optional>
 
 namespace fw::plugins {
 
 bool OsPlugin::handle(std::string_view command, Invoke&& call) {
-  std::optional<std::string> answer;
-  if (command == "arch") answer = std::string(os::arch());
-  else if (command == "exe_extension") answer = std::string(os::kExeExtension);
-  else if (command == "family") answer = std::string(os::kFamily);
-  else if (command == "os_type") answer = std::string(os::kOsType);
-  else if (command == "platform") answer = std::string(os::kPlatform);
-  else if (command == "version") answer = os::version();
-  else if (command == "hostname") answer = os::hostname();
-  else if (command == "locale") answer = os::locale();  // null when the system names no language
-  else return false;
+  // Each command answers one fact: a text, or null when the system names none.
+  using Fact = std::function<std::optional<std::string>()>;
+  static const CommandTable<Fact> facts = {
+      {"arch", [] { return std::string(os::arch()); }},
+      {"exe_extension", [] { return std::string(os::kExeExtension); }},
+      {"family", [] { return std::string(os::kFamily); }},
+      {"os_type", [] { return std::string(os::kOsType); }},
+      {"platform", [] { return std::string(os::kPlatform); }},
+      {"version", [] { return os::version(); }},
+      {"hostname", [] { return os::hostname(); }},
+      {"locale", [] { return os::locale(); }},  // null when the system names no language
+  };
+  const Fact* fact = facts.find(command);
+  if (!fact) return false;
+  auto answer = (*fact)();
   call.responder.resolve(answer ? json_string(*answer) : std::string("null"));
   return true;
 }

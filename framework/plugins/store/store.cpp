@@ -5,7 +5,6 @@
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/plugins/store/json_text.hpp"
 #include "base/text/debug_quoted.hpp"
-#include "base/text/utf8.hpp"
 
 namespace fw::plugins {
 namespace {
@@ -86,7 +85,7 @@ StoreEntries Store::entries() const {
 
 Result<void, std::string> Store::set(std::string_view key, const rapidjson::Value& value,
                                      std::optional<std::uint32_t> resource_id) {
-  if (!text::is_valid_utf8(key)) return err(std::string("key not valid UTF-8"));
+  if (auto problem = unwritable_key(key)) return err("key " + *problem);
   auto text = storable_json(value, kMaxValueDepth);
   if (!text) return err(std::move(text).error());
   {

@@ -12,6 +12,11 @@ constexpr std::string_view kLoneSurrogate = "a string holds a lone surrogate";
 
 }  // namespace
 
+std::optional<std::string> unwritable_key(std::string_view key) {
+  if (!text::is_valid_utf8(key)) return std::string("not valid UTF-8");
+  return std::nullopt;
+}
+
 std::string format_store(const StoreEntries& entries) {
   JsonWriter file(JsonWriter::Layout::indented);
   // Laid out, a value takes about twice its compact text: room for that, so a large file is not moved as it grows.
@@ -34,7 +39,7 @@ Result<StoreEntries, std::string> parse_store(std::string_view text) {
     std::string key(member.name.GetString(), member.name.GetStringLength());
     // The reader checks the bytes of the text but lets a lone low surrogate escape ("\udc00") through as
     // three bytes that are not UTF-8, which could not be written back. The reader bounds the nesting.
-    if (!text::is_valid_utf8(key) || unwritable_json(member.value, kMaxJsonDepth))
+    if (unwritable_key(key) || unwritable_json(member.value, kMaxJsonDepth))
       return err(std::string(kLoneSurrogate));
     auto value = compact_json(member.value);
     if (!value) return err(std::string(kNumberTooLarge));

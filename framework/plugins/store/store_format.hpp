@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ namespace fw::plugins {
 
 // A store's map: each key with its value as compact JSON text.
 using StoreEntries = std::map<std::string, std::string, std::less<>>;
+
+// Why `key` cannot be a key of a store, whose file must read it back: "not valid UTF-8"; nothing when it can.
+std::optional<std::string> unwritable_key(std::string_view key);
 
 // The file text of `entries`.
 std::string format_store(const StoreEntries& entries);

@@ -40,8 +40,6 @@ class StorePlugin final : public Plugin {
 
  private:
   struct State;
-  void open_for_page(std::string_view command, Invoke&& call);
-  void run_on_store(std::string_view command, Invoke&& call);
 
   std::shared_ptr<State> state_;
 };
