@@ -1,13 +1,13 @@
 #include "src/invoke_handler.hpp"
 
 #include "framework/plugin_api/command_args.hpp"
+#include "framework/plugin_api/command_table.hpp"
 #include "nimbrel-model/src/records.hpp"
 #include "src/sign_in/command_get_consent_url.hpp"
 #include "src/sign_in/command_get_profile.hpp"
 #include "src/sign_in/command_get_token.hpp"
 #include "src/sign_in/command_start_server.hpp"
 
-#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -49,26 +49,24 @@ void get_consent_url(fw::Invoke& call, const fw::CommandArgs& args, const fw::Ap
   sign_in::command_get_consent_url(app, *sign_ins, std::move(*redirect), std::move(call.responder));
 }
 
-struct NamedCommand {
-  std::string_view name;
-  CommandTask task;
-};
-
 // The application's commands: adding one is one row.
-constexpr NamedCommand kCommands[] = {
-    {"get_token", get_token},
-    {"get_profile", get_profile},
-    {"start_server", start_server},
-    {"get_consent_url", get_consent_url},
-};
+const fw::CommandTable<CommandTask>& commands() {
+  static const fw::CommandTable<CommandTask> table = {
+      {"get_token", get_token},
+      {"get_profile", get_profile},
+      {"start_server", start_server},
+      {"get_consent_url", get_consent_url},
+  };
+  return table;
+}
 
 }  // namespace
 
 bool invoke_handler(fw::Invoke&& call, const fw::AppHandle& app, std::shared_ptr<SignInSessions> sign_ins) {
-  const auto found = std::ranges::find(kCommands, std::string_view(call.command), &NamedCommand::name);
-  if (found == std::ranges::end(kCommands)) return false;
+  const CommandTask* task = commands().find(call.command);
+  if (!task) return false;
   auto owned = std::make_shared<fw::Invoke>(std::move(call));
-  app->spawn([task = found->task, owned, app, sign_ins = std::move(sign_ins)] {
+  app->spawn([task = *task, owned, app, sign_ins = std::move(sign_ins)] {
     const fw::CommandArgs args(owned->command, *owned);
     task(*owned, args, app, sign_ins);
   });
