@@ -37,7 +37,7 @@ class ScriptedToolkit final : public testing::FakeBackend {
   int status = 0;
 
   void page_call(std::string_view cmd) {
-    static const std::regex key_pattern("'([0-9a-f]{64})'");
+    static const std::regex key_pattern("\"([0-9a-f]{64})\"");
     std::smatch key;
     std::regex_search(webview.document_start_scripts.at(0), key, key_pattern);
     events->message("main",
@@ -219,7 +219,7 @@ TEST(App, OpensTheWebViewOnTheApplicationsSchemeAndMessageChannel) {
   EXPECT_EQ(webview.scheme, "app");
   EXPECT_EQ(webview.message_channel, "app-calls");
   // The bridge script is called with the channel's name first.
-  EXPECT_NE(webview.document_start_scripts.at(0).find("('app-calls', '"), std::string::npos);
+  EXPECT_NE(webview.document_start_scripts.at(0).find("(\"app-calls\", \""), std::string::npos);
 }
 
 TEST(App, FailedSetupHookEndsWith101AfterTheExitHooks) {
