@@ -43,15 +43,17 @@ function(quorvane_test name)
 endfunction()
 
 # quorvane_node_test(<name> <argument>...)
-# A test run by Node.js (node <arguments>) where the PATH has it. Built only with QUORVANE_TESTS.
+# A test run by Node.js (node <arguments>). Built only with QUORVANE_TESTS; a missing Node.js is then an error
+# of the configure step, never a test left out.
 function(quorvane_node_test name)
   if(NOT QUORVANE_TESTS)
     return()
   endif()
   find_program(NODE_EXECUTABLE node)
-  if(NODE_EXECUTABLE)
-    add_test(NAME ${name} COMMAND ${NODE_EXECUTABLE} ${ARGN})
+  if(NOT NODE_EXECUTABLE)
+    message(FATAL_ERROR "quorvane_node_test(${name}): the tests need Node.js (node) on the PATH")
   endif()
+  add_test(NAME ${name} COMMAND ${NODE_EXECUTABLE} ${ARGN})
 endfunction()
 
 # quorvane_fuzz_target(<name> <source>... LINK <dependency>...)
