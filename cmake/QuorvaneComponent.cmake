@@ -6,8 +6,19 @@
 
 # quorvane_component(<name> <source>... [PUBLIC <dependency>...] [PRIVATE <dependency>...])
 # A static library of the given sources.
+# quorvane_component(<name> HEADER_ONLY [PUBLIC <dependency>...])
+# A library of headers only: what links it finds them, and their dependencies.
 function(quorvane_component name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC;PRIVATE")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "HEADER_ONLY" "" "PUBLIC;PRIVATE")
+  if(arg_HEADER_ONLY)
+    if(arg_UNPARSED_ARGUMENTS OR arg_PRIVATE)
+      message(FATAL_ERROR "quorvane_component(${name} HEADER_ONLY): no sources and no PRIVATE dependencies")
+    endif()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${arg_PUBLIC})
+    return()
+  endif()
   if(NOT arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "quorvane_component(${name}): no sources")
   endif()

@@ -4,7 +4,7 @@
 #include "src/context/app_context.hpp"
 
 #include "framework/app/context_adapter.hpp"
-#include "framework/testing/log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 #include "src/context/page_names.hpp"
 
 #include <gtest/gtest.h>

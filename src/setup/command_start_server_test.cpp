@@ -4,7 +4,7 @@
 #include "framework/plugins/oauth/connection.hpp"
 #include "framework/plugins/oauth/loopback_client.hpp"
 #include "framework/testing/fake_app.hpp"
-#include "framework/testing/log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 #include "framework/testing/recording_reply.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
