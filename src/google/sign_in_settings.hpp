@@ -42,7 +42,8 @@ fw::Result<SignInSettings, std::string> read_sign_in_settings(const std::filesys
                                                               const EnvironmentLookup& environment);
 
 // The program's settings: "quorvane.conf" in the directory of the running executable and the process's
-// environment. A failure is logged at error level (target quorvane::google::settings).
+// environment. A failure reads "Could not read the sign-in settings: <why>", and is logged so at error level
+// (target quorvane::google::settings).
 fw::Result<SignInSettings, std::string> load_sign_in_settings();
 
 }  // namespace quorvane::google
