@@ -100,7 +100,11 @@ Result<void, std::string> replace_file(const std::filesystem::path& given, std::
   if (ec) return err("cannot create the folder " + dir.string() + ": " + ec.message());
 
   // mkostemp creates the file with mode 0600 and a name no other writer uses.
-  std::string temp_name = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  // The name is written by appending: GCC 12 warns (-Wrestrict, wrongly) on "." + std::string at -O3.
+  std::string hidden_name = ".";
+  hidden_name += path.filename().string();
+  hidden_name += ".XXXXXX";
+  std::string temp_name = (dir / hidden_name).string();
   std::vector<char> temp(temp_name.begin(), temp_name.end());
   temp.push_back('\0');
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
