@@ -6,8 +6,19 @@
 
 # quorvane_component(<name> <source>... [PUBLIC <dependency>...] [PRIVATE <dependency>...])
 # A static library of the given sources.
+# quorvane_component(<name> HEADER_ONLY [PUBLIC <dependency>...])
+# A library of headers only: what links it finds them, and their dependencies.
 function(quorvane_component name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PUBLIC;PRIVATE")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "HEADER_ONLY" "" "PUBLIC;PRIVATE")
+  if(arg_HEADER_ONLY)
+    if(arg_UNPARSED_ARGUMENTS OR arg_PRIVATE)
+      message(FATAL_ERROR "quorvane_component(${name} HEADER_ONLY): no sources and no PRIVATE dependencies")
+    endif()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${arg_PUBLIC})
+    return()
+  endif()
   if(NOT arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "quorvane_component(${name}): no sources")
   endif()
@@ -49,15 +60,17 @@ function(quorvane_test name)
 endfunction()
 
 # quorvane_node_test(<name> <argument>...)
-# A test run by Node.js (node <arguments>) where the PATH has it. Built only with QUORVANE_TESTS.
+# A test run by Node.js (node <arguments>). Built only with QUORVANE_TESTS; a missing Node.js is then an error
+# of the configure step, never a test left out.
 function(quorvane_node_test name)
   if(NOT QUORVANE_TESTS)
     return()
   endif()
   find_program(NODE_EXECUTABLE node)
-  if(NODE_EXECUTABLE)
-    add_test(NAME ${name} COMMAND ${NODE_EXECUTABLE} ${ARGN})
+  if(NOT NODE_EXECUTABLE)
+    message(FATAL_ERROR "quorvane_node_test(${name}): the tests need Node.js (node) on the PATH")
   endif()
+  add_test(NAME ${name} COMMAND ${NODE_EXECUTABLE} ${ARGN})
 endfunction()
 
 # quorvane_fuzz_target(<name> <source>... LINK <dependency>...)

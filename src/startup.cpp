@@ -8,7 +8,7 @@
 #include "framework/plugins/os/os_plugin.hpp"
 #include "framework/plugins/store/store_plugin.hpp"
 #include "nimbrel-network/src/transfer_loop.hpp"
-#include "src/context/generated_context.hpp"
+#include "src/context/app_context.hpp"
 #include "src/context/page_names.hpp"
 #include "src/sign_in/oauth_plugin.hpp"
 #include "src/sign_in/sign_in_settings.hpp"
@@ -53,7 +53,7 @@ int run(const StartupHooks& hooks) {
   builder.setup(setup::setup_app).invoke_handler(commands);
   if (hooks.adjust_builder) hooks.adjust_builder(builder);
 
-  auto context = hooks.build_context ? hooks.build_context() : fw::build_context_on_thread(generated_context);
+  auto context = hooks.build_context ? hooks.build_context() : fw::build_context_on_thread(app_context);
   if (!context) {
     std::fprintf(stderr, "%s\n", context.error().c_str());
     return kStartupFailure;

@@ -2,7 +2,7 @@
 
 #include "framework/context/context_thread.hpp"
 #include "framework/plugin_api/plugin.hpp"
-#include "src/context/generated_context.hpp"
+#include "src/context/app_context.hpp"
 
 #include <pthread.h>
 
@@ -62,7 +62,7 @@ StartupHooks startup_hooks(int argc, char** argv) {
   };
   if (failure == InjectedFailure::Thread)
     hooks.build_context = [] {
-      return fw::build_context_on_thread(generated_context,
+      return fw::build_context_on_thread(app_context,
                                          [](pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return EAGAIN; });
     };
   if (failure == InjectedFailure::Context)

@@ -42,9 +42,11 @@ int AppCore::run() {
   webview.scheme = description_.page.scheme;
   webview.message_channel = description_.page.message_channel;
   if (!probe_script_.empty()) webview.document_start_scripts.push_back(probe_script_);
-  webview.document_start_scripts.push_back(bridge_page_script(invocation_key_, webview.message_channel));
+  const PageGlobals& globals = description_.page.globals;
+  webview.document_start_scripts.push_back(
+      bridge_page_script(invocation_key_, webview.message_channel, globals.bridge));
   for (const auto& plugin : services_->plugins())
-    if (std::string script = plugin->page_script(); !script.empty())
+    if (std::string script = plugin->page_script(globals); !script.empty())
       webview.document_start_scripts.push_back(std::move(script));
 
   int status = 0;

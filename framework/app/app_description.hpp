@@ -1,8 +1,10 @@
 #pragma once
 // What the framework needs to know about the application, taken from its compiled-in context: identity, the
-// names of its page's scheme and message channel, the window, the page's assets and the window's command grants.
+// names of its page's scheme, message channel and globals, the window, the page's assets and the window's
+// command grants.
 
 #include "framework/backend/backend.hpp"
+#include "framework/plugin_api/page_globals.hpp"
 
 #include <functional>
 #include <memory>
@@ -17,6 +19,7 @@ struct PageNames {
   std::string scheme;            // the page is served from "<scheme>://localhost/"
   std::string message_channel;   // the page posts its calls on window.webkit.messageHandlers.<channel>
   std::string asset_log_target;  // the log target of the asset lookup's fallback lines
+  PageGlobals globals;           // the globals the host's page scripts define
 };
 
 struct AppDescription {

@@ -37,7 +37,7 @@ class ScriptedToolkit final : public testing::FakeBackend {
   int status = 0;
 
   void page_call(std::string_view cmd) {
-    static const std::regex key_pattern("'([0-9a-f]{64})'");
+    static const std::regex key_pattern("\"([0-9a-f]{64})\"");
     std::smatch key;
     std::regex_search(webview.document_start_scripts.at(0), key, key_pattern);
     events->message("main",
@@ -103,7 +103,7 @@ class JournalPlugin final : public Plugin {
     call.responder.resolve(json_string(name_ + "|" + std::string(command)));
     return true;
   }
-  std::string page_script() const override { return script_; }
+  std::string page_script(const PageGlobals&) const override { return script_; }
   void on_exit() override { journal_.push_back("exit " + name_); }
 
  private:
@@ -119,7 +119,10 @@ AppDescription description_for_tests() {
   description.product_name = "Quorvane";
   description.version = "1.0.0";
   description.identifier = "com.quorvane.app";
-  description.page = {.scheme = "app", .message_channel = "app-calls", .asset_log_target = "app::assets"};
+  description.page = {.scheme = "app",
+                      .message_channel = "app-calls",
+                      .asset_log_target = "app::assets",
+                      .globals = {.bridge = "__app__", .os_facts = "__app_os__"}};
   description.window.title = "Quorvane";
   description.granted = [](std::string_view, std::string_view window, std::string_view, bool local) {
     return local && window == "main";
@@ -205,7 +208,7 @@ TEST(App, BridgeScriptComesFirstThenPluginScriptsInOrder) {
   (*app)->run();
   const auto& scripts = f.toolkit->webview.document_start_scripts;
   ASSERT_EQ(scripts.size(), 3u);
-  EXPECT_NE(scripts[0].find("__QUORVANE__"), std::string::npos);
+  EXPECT_NE(scripts[0].find("\"app-calls\", \"__app__\""), std::string::npos) << scripts[0];
   EXPECT_EQ(scripts[1], "/*a*/");
   EXPECT_EQ(scripts[2], "/*c*/");
 }
@@ -219,7 +222,7 @@ TEST(App, OpensTheWebViewOnTheApplicationsSchemeAndMessageChannel) {
   EXPECT_EQ(webview.scheme, "app");
   EXPECT_EQ(webview.message_channel, "app-calls");
   // The bridge script is called with the channel's name first.
-  EXPECT_NE(webview.document_start_scripts.at(0).find("('app-calls', '"), std::string::npos);
+  EXPECT_NE(webview.document_start_scripts.at(0).find("(\"app-calls\", \""), std::string::npos);
 }
 
 TEST(App, FailedSetupHookEndsWith101AfterTheExitHooks) {

@@ -9,6 +9,23 @@
 #include "framework/bridge/invocation_key.hpp"
 
 namespace fw {
+namespace {
+
+// Registers the plug-ins and starts each in order; the first failure stops here:
+// "plug-in <name> failed to start: <error>".
+Result<void, std::string> start_plugins(std::vector<std::unique_ptr<Plugin>>& plugins, HostServices& services,
+                                        const AppHandle& handle) {
+  for (auto& plugin : plugins) {
+    Plugin& added = *plugin;
+    services.add_plugin(std::move(plugin));
+    if (auto started = added.init(handle); !started)
+      return err("plug-in " + std::string(added.name()) + " failed to start: " + started.error());
+  }
+  plugins.clear();
+  return {};
+}
+
+}  // namespace
 
 Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
   plugins_.push_back(std::move(plugin));
@@ -46,13 +63,7 @@ Result<std::unique_ptr<App>, std::string> Builder::build(AppDescription descript
   const AppHandle handle(services);
 
   // The application's plug-ins first, in registration order: the logger is installed before anything else.
-  for (auto& plugin : plugins_) {
-    Plugin& added = *plugin;
-    services->add_plugin(std::move(plugin));
-    if (auto started = added.init(handle); !started)
-      return err("plug-in " + std::string(added.name()) + " failed to start: " + started.error());
-  }
-  plugins_.clear();
+  if (auto started = start_plugins(plugins_, *services, handle); !started) return err(std::move(started).error());
 
   auto key = make_invocation_key();
   if (!key) return err(std::move(key).error());
@@ -65,6 +76,7 @@ Result<std::unique_ptr<App>, std::string> Builder::build(AppDescription descript
 
   // The framework's own plug-ins.
   auto events = std::make_unique<EventPlugin>(
+      description.page.globals.bridge,
       [backend](std::string_view webview, std::string script) { backend->evaluate_script(webview, std::move(script)); });
   EventPlugin* event_plugin = events.get();
   std::vector<std::unique_ptr<Plugin>> built_in;
@@ -76,12 +88,7 @@ Result<std::unique_ptr<App>, std::string> Builder::build(AppDescription descript
   built_in.push_back(std::make_unique<PathPlugin>());
   built_in.push_back(std::make_unique<ResourcesPlugin>());
   for (const char* name : {"tray", "menu", "image"}) built_in.push_back(std::make_unique<UnsupportedPlugin>(name));
-  for (auto& plugin : built_in) {
-    Plugin& added = *plugin;
-    services->add_plugin(std::move(plugin));
-    if (auto started = added.init(handle); !started)
-      return err("plug-in " + std::string(added.name()) + " failed to start: " + started.error());
-  }
+  if (auto started = start_plugins(built_in, *services, handle); !started) return err(std::move(started).error());
 
   return std::make_unique<App>(std::make_unique<AppCore>(std::move(description), std::move(ui), std::move(pool),
                                                          std::move(services), event_plugin, std::move(setup_),

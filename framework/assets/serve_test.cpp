@@ -1,6 +1,6 @@
 #include "framework/assets/serve.hpp"
 
-#include "framework/testing/log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 #include "base/testing/read_file.hpp"
 
 #include <gtest/gtest.h>

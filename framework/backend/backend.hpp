@@ -5,8 +5,9 @@
 
 #include "base/core/result.hpp"
 
-#include <cassert>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -115,8 +116,9 @@ struct WindowState {
 };
 
 // Thread rules: the backend is made on the UI thread, the thread that then runs its event loop. quit, post and
-// run_on_ui_thread may be called from any thread; every other method only on the UI thread, which debug builds
-// check. Each backend implements the protected *_impl methods; the rules live here, once.
+// run_on_ui_thread may be called from any thread; every other method only on the UI thread, which builds with
+// FW_THREAD_CHECKS (the test builds) check: a call on another thread ends the process. Each backend implements
+// the protected *_impl methods; the rules live here, once.
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -210,7 +212,12 @@ class Backend {
 
  private:
   void expect_ui_thread() const {
-    assert(on_ui_thread() && "a UI-thread method of the backend was called on another thread");
+#ifdef FW_THREAD_CHECKS
+    if (!on_ui_thread()) {
+      std::fputs("a UI-thread method of the backend was called on another thread\n", stderr);
+      std::abort();
+    }
+#endif
   }
 
   std::thread::id ui_thread_ = std::this_thread::get_id();

@@ -1,5 +1,5 @@
 // The thread rules that the backend's base keeps for every toolkit: the one hand-off to the UI thread, and
-// UI-thread methods refused on other threads in debug builds.
+// UI-thread methods refused on other threads (the tests are built with FW_THREAD_CHECKS).
 #include "framework/backend/backend.hpp"
 
 #include "framework/testing/fake_backend.hpp"
@@ -41,7 +41,7 @@ class NoPage final : public PageEvents {
   void message(std::string_view, std::string, bool, std::unique_ptr<MessageReply>) override {}
 };
 
-TEST(BackendDeathTest, UiThreadMethodsCalledOnAnotherThreadStopADebugBuild) {
+TEST(BackendDeathTest, UiThreadMethodsCalledOnAnotherThreadEndTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     const char* method;
@@ -63,7 +63,7 @@ TEST(BackendDeathTest, UiThreadMethodsCalledOnAnotherThreadStopADebugBuild) {
   };
   fw::testing::FakeBackend ui;
   for (const auto& c : cases) {
-    EXPECT_DEBUG_DEATH(std::thread([&] { c.call(ui); }).join(), "called on another thread") << c.method;
+    EXPECT_DEATH(std::thread([&] { c.call(ui); }).join(), "called on another thread") << c.method;
     c.call(ui);  // on the UI thread: allowed
   }
 }

@@ -22,7 +22,7 @@ Result<CallMessage, std::string> parse_call_message(std::string_view text) {
   options.replace_lone_surrogates = true;
   auto read = read_json(text, options);
   if (!read) return err(read.error().too_deep ? read.error().reason : std::string("not a JSON object"));
-  rapidjson::Document& message = *read;
+  const rapidjson::Value& message = *read;
   if (!message.IsObject()) return err(std::string("not a JSON object"));
   CallMessage call;
   if (!read_text(message, "key", call.key)) return err(std::string("no key"));

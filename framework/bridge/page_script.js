@@ -1,7 +1,7 @@
 // The page end of the command bridge, added to every page before the page's own scripts. The host calls this
-// function with its message channel's name, this run's invocation key, the deepest nesting its JSON reader takes
-// and the error text of a call that ends without an answer; it defines window.__QUORVANE__ (invoke,
-// transformCallback, unregisterCallback) on top of the web view's message channel.
+// function with its message channel's name, the name of the page global to define, this run's invocation key,
+// the deepest nesting its JSON reader takes and the error text of a call that ends without an answer; it defines
+// that global (invoke, transformCallback, unregisterCallback) on top of the web view's message channel.
 //
 // Each call is posted as the JSON text {key, doc, cmd, args} or {key, doc, cmd, bytes}; `doc` is a random tag of
 // the document that sent it, so calls from a document that has since been replaced can be told apart. The host
@@ -10,10 +10,10 @@
 // Every call settles: the host reads no message nested deeper than its JSON reader allows, so such a call is
 // refused here instead of being posted; and a reply that the host released unanswered (it settles with nothing)
 // fails the call.
-(function (channelName, key, maxDepth, unanswered) {
+(function (channelName, globalName, key, maxDepth, unanswered) {
   'use strict';
   var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers[channelName];
-  if (!channel || window.__QUORVANE__) return;
+  if (!channel || window[globalName]) return;
   var post = channel.postMessage.bind(channel);
   var stringify = JSON.stringify, parse = JSON.parse, arrayFrom = Array.from;
   var isBytes = function (v) { return v instanceof Uint8Array; };
@@ -74,5 +74,5 @@
   }
   var bridge = { invoke: invoke, transformCallback: transformCallback, unregisterCallback: unregisterCallback };
   Object.defineProperty(bridge, Symbol.for('bridge.deliver'), { value: deliver });
-  Object.defineProperty(window, '__QUORVANE__', { value: Object.freeze(bridge), enumerable: false });
+  Object.defineProperty(window, globalName, { value: Object.freeze(bridge), enumerable: false });
 })

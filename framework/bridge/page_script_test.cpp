@@ -1,6 +1,6 @@
 // The bridge script as the host composes it for a run, run in JavaScriptCore (the web view's script engine) on
-// a fake message channel: the run's channel, key, nesting limit and unanswered-call text reach it. What the
-// script does with them is tested by page_script_test.mjs.
+// a fake message channel: the run's channel, global name, key, nesting limit and unanswered-call text reach it.
+// What the script does with them is tested by page_script_test.mjs.
 #include "framework/bridge/page_script.hpp"
 
 #include <jsc/jsc.h>
@@ -38,12 +38,12 @@ TEST(PageScript, TheRunsSettingsReachTheScript) {
     } } } };
     window.crypto = { getRandomValues: function (bytes) { return bytes; } };
   )js");
-  run(context, bridge_page_script("k'3y\\", "bridge"));
+  run(context, bridge_page_script("k'3y\\", "bridge", "__bridge__"));
   run(context, R"js(
     var released, deep;
     function nested(levels) { var v = 1; for (var i = 0; i < levels; i++) v = [v]; return v; }
-    window.__QUORVANE__.invoke('c').then(null, function (e) { released = e; });
-    window.__QUORVANE__.invoke('c', nested(128)).then(null, function (e) { deep = e; });
+    window.__bridge__.invoke('c').then(null, function (e) { released = e; });
+    window.__bridge__.invoke('c', nested(128)).then(null, function (e) { deep = e; });
   )js");
   EXPECT_EQ(run(context, "JSON.parse(posted[0]).key"), "k'3y\\");
   EXPECT_EQ(run(context, "posted.length"), "1");

@@ -23,7 +23,7 @@ function load() {
     } } } };
     window.crypto = { getRandomValues: function (bytes) { return bytes.fill(171); } };
   `, context);
-  vm.runInContext(source, context)('bridge', 'k3y', MAX_DEPTH, UNANSWERED);
+  vm.runInContext(source, context)('bridge', '__bridge__', 'k3y', MAX_DEPTH, UNANSWERED);
   return context;
 }
 
@@ -32,7 +32,7 @@ function load() {
 async function settle(page, answer, cmd, args = '{}') {
   vm.runInContext(`answer = ${answer};`, page);
   try {
-    const value = await vm.runInContext(`window.__QUORVANE__.invoke(${cmd}, ${args})`, page);
+    const value = await vm.runInContext(`window.__bridge__.invoke(${cmd}, ${args})`, page);
     return 'resolved ' + JSON.stringify(value);
   } catch (e) {
     return 'rejected ' + (typeof e === 'string' ? e : 'a ' + e.constructor.name);
@@ -57,7 +57,7 @@ test('many released replies leave the next calls working', async () => {
   const page = load();
   vm.runInContext('answer = undefined;', page);
   const errors = await Promise.all(Array.from({ length: 1100 }, () =>
-    vm.runInContext("window.__QUORVANE__.invoke('c')", page).then(() => 'resolved', (e) => e)));
+    vm.runInContext("window.__bridge__.invoke('c')", page).then(() => 'resolved', (e) => e)));
   assert.equal(errors.length, 1100);
   assert.ok(errors.every((e) => e === 'Command c ended without an answer'));
   assert.equal(await settle(page, `'1"fine"'`, "'c'"), 'resolved "fine"');
@@ -96,7 +96,7 @@ test('host events reach the registered callbacks, a once callback only once', ()
   const page = load();
   const seen = vm.runInContext(`
     var seen = [];
-    var bridge = window.__QUORVANE__;
+    var bridge = window.__bridge__;
     var deliver = bridge[Symbol.for('bridge.deliver')];
     var every = bridge.transformCallback(function (d) { seen.push('every ' + d); });
     var once = bridge.transformCallback(function (d) { seen.push('once ' + d); }, true);

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the application context on a thread of its own with an 8 MiB stack, as start-up does:
 //
-//   auto context = fw::build_context_on_thread(app::generated_context);
+//   auto context = fw::build_context_on_thread(app::app_context);
 //   if (!context) { std::fputs((context.error() + "\n").c_str(), stderr); std::exit(101); }
 //
 // Both failures can be provoked in tests: pass a thread-creating function that fails, or a factory that

@@ -1,7 +1,7 @@
 #include "framework/loopback_listener/connection.hpp"
 
 #include "base/log/log.hpp"
-#include "framework/testing/log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "base/core/result.hpp"
 #include "framework/plugin_api/app_handle.hpp"
 #include "framework/plugin_api/invoke.hpp"
+#include "framework/plugin_api/page_globals.hpp"
 
 #include <string>
 #include <string_view>
@@ -25,8 +26,8 @@ class Plugin {
   // call.responder, now or later from any thread, and never block. Returns false for an unknown command.
   virtual bool handle(std::string_view command, Invoke&& call) { (void)command; (void)call; return false; }
 
-  // Script added to every page before its own scripts run; empty for none.
-  virtual std::string page_script() const { return {}; }
+  // Script added to every page before its own scripts run; empty for none. `globals` names the page's globals.
+  virtual std::string page_script(const PageGlobals& globals) const { (void)globals; return {}; }
 
   // Called once when the event loop has ended, in registration order.
   virtual void on_exit() {}

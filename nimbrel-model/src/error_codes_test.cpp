@@ -1,7 +1,7 @@
 #include "nimbrel-model/src/error_codes.hpp"
 
 #include "base/log/log.hpp"
-#include "framework/testing/log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 
 #include <gtest/gtest.h>
 

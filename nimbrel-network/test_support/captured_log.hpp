@@ -1,8 +1,8 @@
 #pragma once
-// The network tests' name for the shared log capture (framework/testing/log_capture.hpp): installed for its
+// The network tests' name for the shared log capture (base/testing/log_capture.hpp): installed for its
 // life, its lines() read "<LEVEL> [<target>] <message>".
 
-#include "framework/testing/log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 
 namespace nimbrel_network::testing {
 

@@ -1,4 +1,4 @@
-#include "src/context/generated_context.hpp"
+#include "src/context/app_context.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,17 @@
 # The application context: configuration, package information, embedded page, window icon, permissions.
 set(context_dir ${CMAKE_CURRENT_LIST_DIR})
 
+# The program's version is the project's (the top CMakeLists.txt); the page's package states the same one.
+set(page_package ${PROJECT_SOURCE_DIR}/web/package.json)
+file(READ ${page_package} page_package_text)
+string(JSON page_version GET ${page_package_text} version)
+if(NOT page_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "web/package.json gives the version ${page_version}; the project's is ${PROJECT_VERSION} "
+                      "(project() in CMakeLists.txt)")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page_package})
+configure_file(${context_dir}/app_context.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/app_context.cpp @ONLY)
+
 include(${context_dir}/page.cmake)
 fw_acl_table(quorvane_acl quorvane::acl_table ${PROJECT_SOURCE_DIR}/permissions)
 
@@ -17,10 +28,10 @@ add_custom_command(
   COMMENT "Decoding the window icon"
   VERBATIM)
 
-quorvane_component(quorvane_context ${context_dir}/generated_context.cpp ${icon_source}
+quorvane_component(quorvane_context ${CMAKE_CURRENT_BINARY_DIR}/app_context.cpp ${icon_source}
   PUBLIC fw_context quorvane_page_assets quorvane_acl)
 
-quorvane_test(quorvane_context_test ${context_dir}/generated_context_test.cpp ${context_dir}/acl_table_test.cpp
+quorvane_test(quorvane_context_test ${context_dir}/app_context_test.cpp ${context_dir}/acl_table_test.cpp
                                     ${context_dir}/page_assets_test.cpp
   LINK quorvane_context fw_app fw_testing OpenSSL::Crypto
   DEFINITIONS REPO_DIR="${PROJECT_SOURCE_DIR}")

@@ -3,7 +3,7 @@
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/plugins/store/store_plugin.hpp"
 #include "framework/testing/fake_app.hpp"
-#include "framework/testing/log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 #include "base/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>

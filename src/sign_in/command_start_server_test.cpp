@@ -5,7 +5,7 @@
 #include "base/log/log.hpp"
 #include "framework/loopback_listener/loopback_client.hpp"
 #include "framework/testing/fake_app.hpp"
-#include "framework/testing/log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 #include "framework/testing/recording_reply.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 #include "src/sign_in/completion_page.hpp"

@@ -109,7 +109,11 @@ fw::Result<SignInSettings, std::string> load_sign_in_settings() {
                                           if (!value) return std::nullopt;
                                           return std::string(value);
                                         });
-  if (!settings) fw::log::error(log_targets::kSignInSettings, "Could not read the sign-in settings: {}", settings.error());
+  if (!settings) {
+    std::string failure = fmt::format("Could not read the sign-in settings: {}", settings.error());
+    fw::log::error(log_targets::kSignInSettings, "{}", failure);
+    return fw::err(std::move(failure));
+  }
   return settings;
 }
 

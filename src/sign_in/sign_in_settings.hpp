@@ -42,7 +42,8 @@ fw::Result<SignInSettings, std::string> read_sign_in_settings(const std::filesys
                                                               const EnvironmentLookup& environment);
 
 // The program's settings: "quorvane.conf" in the directory of the running executable and the process's
-// environment. A failure is logged at error level (target log_targets::kSignInSettings).
+// environment. A failure reads "Could not read the sign-in settings: <why>", and is logged so at error level
+// (target log_targets::kSignInSettings).
 fw::Result<SignInSettings, std::string> load_sign_in_settings();
 
 }  // namespace quorvane::sign_in

@@ -95,7 +95,7 @@ Result<void, std::string> GtkBackend::open_window_impl(const WindowOptions& wind
           content_, webview.message_channel.c_str(), nullptr))
     return err("cannot register the message channel " + webview.message_channel);
 
-#ifdef QUORVANE_AUTOMATION
+#ifdef FW_AUTOMATION
   if (options_.automation) set_up_automation();
 #endif
 
@@ -125,7 +125,7 @@ Result<void, std::string> GtkBackend::open_window_impl(const WindowOptions& wind
 }
 
 WebKitWebView* GtkBackend::create_view() {
-#ifdef QUORVANE_AUTOMATION
+#ifdef FW_AUTOMATION
   const gboolean automated = options_.automation ? TRUE : FALSE;
 #else
   const gboolean automated = FALSE;
@@ -144,7 +144,7 @@ WebKitWebView* GtkBackend::create_view() {
   return view;
 }
 
-#ifdef QUORVANE_AUTOMATION
+#ifdef FW_AUTOMATION
 void GtkBackend::set_up_automation() {
   webkit_web_context_set_automation_allowed(context_, TRUE);
   g_signal_connect(context_, "automation-started",

@@ -39,7 +39,7 @@ class GtkBackend final : public Backend {
   void toggle_maximize_impl(std::string_view label) override;
 
   WebKitWebView* create_view();
-#ifdef QUORVANE_AUTOMATION
+#ifdef FW_AUTOMATION
   void set_up_automation();
 #endif
 

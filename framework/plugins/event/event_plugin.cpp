@@ -35,8 +35,8 @@ Result<std::string, std::string> target_label(const Invoke& call) {
 
 }  // namespace
 
-EventPlugin::EventPlugin(std::function<void(std::string_view, std::string)> run_script)
-    : run_script_(std::move(run_script)) {}
+EventPlugin::EventPlugin(std::string bridge_global, std::function<void(std::string_view, std::string)> run_script)
+    : bridge_global_(std::move(bridge_global)), run_script_(std::move(run_script)) {}
 
 bool EventPlugin::handle(std::string_view command, Invoke&& call) {
   using Command = void (*)(EventPlugin&, const CommandArgs&, Invoke&);
@@ -89,7 +89,7 @@ void EventPlugin::emit_to(std::string_view webview, std::string_view event, std:
     JsonWriter data;
     data.begin_object().key("event").string(event).key("id").unsigned_integer(listener.id);
     data.key("payload").raw(payload_json).end_object();
-    run_script_(webview, callback_script(listener.callback, data.take()));
+    run_script_(webview, callback_script(bridge_global_, listener.callback, data.take()));
   }
 }
 

@@ -14,8 +14,9 @@ namespace fw {
 
 class EventPlugin final : public Plugin {
  public:
-  // `run_script` runs a script in a web view's current document; called on the UI thread.
-  explicit EventPlugin(std::function<void(std::string_view webview, std::string script)> run_script);
+  // `bridge_global` names the page's bridge (window.<bridge_global>), which holds the callbacks. `run_script` runs
+  // a script in a web view's current document; called on the UI thread.
+  EventPlugin(std::string bridge_global, std::function<void(std::string_view webview, std::string script)> run_script);
 
   std::string_view name() const override { return "event"; }
   bool handle(std::string_view command, Invoke&& call) override;
@@ -30,6 +31,7 @@ class EventPlugin final : public Plugin {
   const ListenerTable& listeners() const { return listeners_; }
 
  private:
+  std::string bridge_global_;
   std::function<void(std::string_view, std::string)> run_script_;
   ListenerTable listeners_;
 };

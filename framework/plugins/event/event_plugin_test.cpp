@@ -14,9 +14,9 @@ struct Delivered {
 
 struct Fixture {
   std::vector<Delivered> delivered;
-  EventPlugin plugin{[this](std::string_view webview, std::string script) {
-    delivered.push_back({std::string(webview), std::move(script)});
-  }};
+  EventPlugin plugin{"__bridge__", [this](std::string_view webview, std::string script) {
+                       delivered.push_back({std::string(webview), std::move(script)});
+                     }};
 
   std::shared_ptr<testing::RecordingReply> call(std::string_view command, std::string_view args) {
     auto [invoke, reply] = testing::make_call("plugin:event|" + std::string(command), args);
@@ -37,6 +37,7 @@ TEST(EventPlugin, ListenAnswersTheRegistrationAndEmitCallsTheCallback) {
   EXPECT_NE(script.find("d(7,{\"event\":\"oauth_redirect_uri\",\"id\":" + id + ",\"payload\":{\"code\":\"c\"}})"),
             std::string::npos)
       << script;
+  EXPECT_NE(script.find("(window[\"__bridge__\"])"), std::string::npos) << script;
 }
 
 TEST(EventPlugin, OnlyListenersOfTheEventHearIt) {

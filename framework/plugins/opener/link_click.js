@@ -1,6 +1,7 @@
 // Opens links that are meant for a new window (target "_blank", or clicked with Ctrl or Shift held) in the
-// desktop's default application instead of the web view, for the schemes the opener allows.
-(function () {
+// desktop's default application instead of the web view, for the schemes the opener allows. The host calls this
+// function with the name of the page global that holds the command bridge.
+(function (bridgeName) {
   'use strict';
   var schemes = ['http:', 'https:', 'mailto:', 'tel:'];
 
@@ -28,6 +29,6 @@
     }
     if (schemes.indexOf(scheme) === -1) return;
     event.preventDefault();
-    window.__QUORVANE__.invoke('plugin:opener|open_url', { url: link.href });
+    window[bridgeName].invoke('plugin:opener|open_url', { url: link.href });
   });
-})();
+})

@@ -12,9 +12,9 @@ function load() {
   const context = {
     URL,
     document: { addEventListener: (type, fn) => listeners.push({ type, fn }) },
-    window: { __QUORVANE__: { invoke: (cmd, args) => { invoked.push({ cmd, args }); return Promise.resolve(null); } } },
+    window: { __bridge__: { invoke: (cmd, args) => { invoked.push({ cmd, args }); return Promise.resolve(null); } } },
   };
-  vm.runInNewContext(script, context);
+  vm.runInNewContext(script, context)('__bridge__');
   return { listeners, invoked };
 }
 

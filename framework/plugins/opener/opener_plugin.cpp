@@ -1,6 +1,7 @@
 #include "framework/plugins/opener/opener_plugin.hpp"
 
 #include "framework/plugin_api/command_args.hpp"
+#include "base/json/json_string.hpp"
 #include "framework/plugin_api/command_table.hpp"
 #include "framework/plugins/opener/file_url.hpp"
 #include "framework/plugins/opener/link_click_script.hpp"
@@ -25,8 +26,9 @@ Result<void, std::string> OpenerPlugin::init(const AppHandle& app) {
   return {};
 }
 
-std::string OpenerPlugin::page_script() const {
-  return open_links_on_click_ ? std::string(link_click_script()) : std::string();
+std::string OpenerPlugin::page_script(const PageGlobals& globals) const {
+  if (!open_links_on_click_) return {};
+  return fmt::format("{}({});\n", link_click_function(), json_string(globals.bridge));
 }
 
 bool OpenerPlugin::handle(std::string_view command, Invoke&& call) {

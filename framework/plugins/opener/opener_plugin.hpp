@@ -16,7 +16,7 @@ class OpenerPlugin final : public Plugin {
   std::string_view name() const override { return kName; }
   Result<void, std::string> init(const AppHandle& app) override;
   bool handle(std::string_view command, Invoke&& call) override;
-  std::string page_script() const override;
+  std::string page_script(const PageGlobals& globals) const override;
 
  private:
   // The page commands; `command` is the name their argument errors give.

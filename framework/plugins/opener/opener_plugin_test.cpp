@@ -101,8 +101,11 @@ TEST_F(OpenerPluginTest, RevealOpensTheFolderOfAnExistingItem) {
 }
 
 TEST(OpenerPlugin, PageScriptOnlyWhenSwitchedOn) {
-  EXPECT_NE(OpenerPlugin(true).page_script().find("plugin:opener|open_url"), std::string::npos);
-  EXPECT_EQ(OpenerPlugin(false).page_script(), "");
+  const PageGlobals globals{.bridge = "__bridge__", .os_facts = "__os__"};
+  const std::string script = OpenerPlugin(true).page_script(globals);
+  EXPECT_NE(script.find("plugin:opener|open_url"), std::string::npos);
+  EXPECT_TRUE(script.ends_with("(\"__bridge__\");\n")) << script;
+  EXPECT_EQ(OpenerPlugin(false).page_script(globals), "");
   auto [call, answer] = testing::make_call("plugin:opener|open_path", R"({"path": "/etc/passwd"})");
   EXPECT_FALSE(OpenerPlugin(true).handle("open_path", std::move(call)));
 }

@@ -4,6 +4,8 @@
 #include "framework/plugins/os/os_facts.hpp"
 #include "framework/plugins/os/page_facts_script.hpp"
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <optional>
 
@@ -29,10 +31,8 @@ bool OsPlugin::handle(std::string_view command, Invoke&& call) {
   return true;
 }
 
-std::string OsPlugin::page_script() const {
-  std::string script(os::page_facts_template());
-  script.replace(script.find(os::kFactsMarker), os::kFactsMarker.size(), os::facts_json());
-  return script;
+std::string OsPlugin::page_script(const PageGlobals& globals) const {
+  return fmt::format("{}({}, {});\n", os::page_facts_function(), json_string(globals.os_facts), os::facts_json());
 }
 
 }  // namespace fw::plugins

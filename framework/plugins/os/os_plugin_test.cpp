@@ -67,9 +67,10 @@ TEST(OsPlugin, PageScriptPublishesTheSevenFacts) {
     facts.emplace_back(member.name.GetString(), json_of(member.value));
   EXPECT_EQ(facts, facts_of_this_system());
 
-  const std::string script = OsPlugin().page_script();
-  EXPECT_NE(script.find("Object.defineProperty(window, '__QUORVANE_OS__'"), std::string::npos) << script;
-  EXPECT_NE(script.find("Object.freeze(" + os::facts_json() + ")"), std::string::npos) << script;
+  const std::string script = OsPlugin().page_script({.bridge = "__bridge__", .os_facts = "__os__"});
+  EXPECT_NE(script.find("Object.defineProperty(window, globalName, { value: Object.freeze(facts)"), std::string::npos)
+      << script;
+  EXPECT_TRUE(script.ends_with("(\"__os__\", " + os::facts_json() + ");\n")) << script;
 }
 
 TEST(OsPlugin, LocaleComesFromTheEnvironmentAsBcp47) {

@@ -5,6 +5,8 @@
 #include "framework/plugins/store/json_text.hpp"
 #include "base/text/utf8.hpp"
 
+#include <utility>
+
 namespace fw::plugins {
 namespace {
 
@@ -35,7 +37,7 @@ Result<StoreEntries, std::string> parse_store(std::string_view text) {
   if (!document) return err(std::move(document).error().reason);
   if (!document->IsObject()) return err(std::string("not a JSON object"));
   StoreEntries entries;
-  for (const auto& member : document->GetObject()) {
+  for (const auto& member : std::as_const(*document).GetObject()) {
     std::string key(member.name.GetString(), member.name.GetStringLength());
     // The reader checks the bytes of the text but lets a lone low surrogate escape ("\udc00") through as
     // three bytes that are not UTF-8, which could not be written back. The reader bounds the nesting.

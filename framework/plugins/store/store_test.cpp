@@ -1,7 +1,7 @@
 #include "framework/plugins/store/store.hpp"
 
 #include "framework/plugins/store/atomic_file.hpp"
-#include "framework/testing/log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 #include "base/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>

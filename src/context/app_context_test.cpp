@@ -1,10 +1,10 @@
 // What the framework opens from this application's context: the window's icon, the page at the application's
 // own address and the bundle icons on disk. The window's title and size, its page and the calls on the message
 // channel are checked on the running program (e2e/tests/window.test.mjs).
-#include "src/context/generated_context.hpp"
+#include "src/context/app_context.hpp"
 
 #include "framework/app/context_adapter.hpp"
-#include "framework/testing/log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 #include "src/context/page_names.hpp"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace quorvane {
 namespace {
 
 fw::AppDescription description() {
-  auto context = generated_context();
+  auto context = app_context();
   if (!context) {
     ADD_FAILURE() << context.error();
     return {};
@@ -23,7 +23,7 @@ fw::AppDescription description() {
   return fw::app_description_from(std::move(*context), page_names());
 }
 
-TEST(GeneratedContext, GivesTheWindowTheAppIcon) {
+TEST(AppContext, GivesTheWindowTheAppIcon) {
   const auto icon = description().window.default_icon;
   ASSERT_TRUE(icon.has_value());
   EXPECT_EQ(icon->width, 32u);
@@ -35,7 +35,7 @@ TEST(GeneratedContext, GivesTheWindowTheAppIcon) {
   EXPECT_GT(pixel(16, 3)[1], pixel(16, 3)[0]);
 }
 
-TEST(GeneratedContext, AnswersEveryPagePathWithTheDocumentAndLogsTheFallbacksUnderTheAssetTarget) {
+TEST(AppContext, AnswersEveryPagePathWithTheDocumentAndLogsTheFallbacksUnderTheAssetTarget) {
   const fw::AppDescription app = description();
   const fw::backend::Asset root = app.serve_asset("/");
   EXPECT_EQ(root.content_type, "text/html");
@@ -50,8 +50,8 @@ TEST(GeneratedContext, AnswersEveryPagePathWithTheDocumentAndLogsTheFallbacksUnd
   EXPECT_EQ(records.back().message, "Asset `profile` not found; fallback to index.html");
 }
 
-TEST(GeneratedContext, NamesBundleIconsThatAreInTheRepository) {
-  auto context = generated_context();
+TEST(AppContext, NamesBundleIconsThatAreInTheRepository) {
+  auto context = app_context();
   ASSERT_TRUE(context.ok());
   ASSERT_FALSE(context->config.bundle_icons.empty());
   for (const auto& icon : context->config.bundle_icons)

@@ -1,4 +1,4 @@
-#include "framework/testing/log_capture.hpp"
+#include "base/testing/log_capture.hpp"
 
 #include "base/log/line_format.hpp"
 
