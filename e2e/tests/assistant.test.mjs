@@ -2,7 +2,10 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { decodePng, eventually, saveScreenshot, settle, startApp } from '../harness.mjs';
+import { startApp } from '../harness/app.mjs';
+import { settle } from '../harness/page.mjs';
+import { decodePng, saveScreenshot } from '../harness/screenshots.mjs';
+import { eventually } from '../harness/wait.mjs';
 
 // How long a step may take on a busy machine before the test gives up: a guard against hangs, not a timing check.
 const patience = 15_000;
