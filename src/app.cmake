@@ -13,6 +13,6 @@ endif()
 
 quorvane_test(quorvane_host_test ${CMAKE_CURRENT_LIST_DIR}/invoke_handler_test.cpp LINK quorvane_host fw_testing)
 if(QUORVANE_AUTOMATION)
-  quorvane_test(quorvane_startup_test ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp
+  quorvane_test(quorvane_startup_test ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp LINK base
     DEFINITIONS QUORVANE_BIN="$<TARGET_FILE:quorvane>" DEPENDS quorvane)
 endif()

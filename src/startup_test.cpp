@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/testing/temp_dir.hpp"
+
 namespace {
 
 struct Ending {
@@ -14,10 +16,12 @@ struct Ending {
   std::string stderr_text;
 };
 
+// The program makes its data folder before some of the failures: it gets a fresh one, removed afterwards.
 Ending run_with_failure(const std::string& which) {
+  const fw::testing::TempDir data_home;
   const std::string command =
       "env -u DISPLAY -u WAYLAND_DISPLAY QUORVANE_TEST_STARTUP_FAILURE=" + which + " HOME=/nonexistent-home " +
-      "XDG_DATA_HOME=/tmp/quorvane-startup-test " + std::string(QUORVANE_BIN) + " 2>&1 >/dev/null";
+      "XDG_DATA_HOME='" + data_home.path().string() + "' " + std::string(QUORVANE_BIN) + " 2>&1 >/dev/null";
   Ending ending;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return ending;

@@ -1,8 +1,10 @@
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { decodePng, eventually, saveScreenshot, settle, startApp } from '../harness.mjs';
+import { startApp } from '../harness/app.mjs';
+import { settle } from '../harness/page.mjs';
+import { readScreenshot, saveScreenshot } from '../harness/screenshots.mjs';
+import { eventually } from '../harness/wait.mjs';
 
 // How long a step may take on a busy machine before the test gives up: a guard against hangs, not a timing check.
 const patience = 15_000;
@@ -154,7 +156,7 @@ test('the posting lines are indented and their markers drawn in colour', async (
   await settle(app.driver);
   const boxes = await markerBoxes();
   const file = await saveScreenshot(app.driver, 'assistant-markers');
-  const image = decodePng(readFileSync(file));
+  const image = readScreenshot(file);
   for (const marker of markers) {
     const box = boxes[marker];
     assert.ok(box, `${marker} is on screen`);

@@ -1,6 +1,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { eventually, invoke, startApp } from '../harness.mjs';
+import { startApp } from '../harness/app.mjs';
+import { invoke } from '../harness/page.mjs';
+import { eventually } from '../harness/wait.mjs';
 
 let app;
 before(async () => { app = await startApp(); });

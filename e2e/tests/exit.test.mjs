@@ -3,7 +3,9 @@ import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { appBinary, appEnvironment, eventually, makeHome, removeHome } from '../harness.mjs';
+import { appBinary, appEnvironment } from '../harness/app.mjs';
+import { makeHome, removeHome } from '../harness/homes.mjs';
+import { eventually } from '../harness/wait.mjs';
 
 // The end of the desktop session ends the app like a closed window: exit status 0, every store saved.
 for (const signal of ['SIGTERM', 'SIGINT']) {

@@ -6,7 +6,10 @@ import { execFileSync, spawn } from 'node:child_process';
 import { closeSync, constants, existsSync, openSync, readFileSync, writeSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { appBinary, appEnvironment, eventually, invoke, makeHome, removeHome, startApp } from '../harness.mjs';
+import { appBinary, appEnvironment, startApp } from '../harness/app.mjs';
+import { makeHome, removeHome } from '../harness/homes.mjs';
+import { invoke } from '../harness/page.mjs';
+import { eventually } from '../harness/wait.mjs';
 
 const dataDir = (dirs) => path.join(dirs.XDG_DATA_HOME, 'com.quorvane.app');
 const logFile = (dirs) => path.join(dataDir(dirs), 'logs', 'Quorvane.log');

@@ -2,7 +2,11 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { eventually, installUrlRecorder, saveScreenshot, settle, startApp, waitForPage } from '../harness.mjs';
+import { startApp } from '../harness/app.mjs';
+import { settle, waitForPage } from '../harness/page.mjs';
+import { installUrlRecorder } from '../harness/recorders.mjs';
+import { saveScreenshot } from '../harness/screenshots.mjs';
+import { eventually } from '../harness/wait.mjs';
 
 // How long a step may take on a busy machine before the test gives up: a guard against hangs, not a timing check.
 const patience = 15_000;

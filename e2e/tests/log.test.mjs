@@ -3,7 +3,10 @@ import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { appBinary, appEnvironment, eventually, invoke, makeHome, removeHome, startApp } from '../harness.mjs';
+import { appBinary, appEnvironment, startApp } from '../harness/app.mjs';
+import { makeHome, removeHome } from '../harness/homes.mjs';
+import { invoke } from '../harness/page.mjs';
+import { eventually } from '../harness/wait.mjs';
 
 let app;
 before(async () => { app = await startApp(); });

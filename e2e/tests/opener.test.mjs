@@ -1,7 +1,9 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import { eventually, installUrlRecorder, startApp } from '../harness.mjs';
+import { startApp } from '../harness/app.mjs';
+import { installUrlRecorder } from '../harness/recorders.mjs';
+import { eventually } from '../harness/wait.mjs';
 
 let app;
 let record;

@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import os from 'node:os';
 import { after, before, test } from 'node:test';
-import { invoke, startApp, waitForPage } from '../harness.mjs';
+import { startApp } from '../harness/app.mjs';
+import { invoke, waitForPage } from '../harness/page.mjs';
 
 // The facts of the machine the test runs on, as the page is to see them.
 const facts = {

@@ -3,7 +3,10 @@ import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, test } from 'node:test';
-import { eventually, invoke, makeHome, removeHome, startApp } from '../harness.mjs';
+import { startApp } from '../harness/app.mjs';
+import { makeHome, removeHome } from '../harness/homes.mjs';
+import { invoke } from '../harness/page.mjs';
+import { eventually } from '../harness/wait.mjs';
 
 // How long a step may take on a busy machine before the test gives up: a guard against hangs, not a timing check.
 const patience = 15_000;
