@@ -96,7 +96,7 @@ TEST(InvokeHandler, ArgumentFailuresAnswerTheInvalidArgsText) {
     tasks[0]();
     EXPECT_TRUE(reply->answered);
     EXPECT_FALSE(reply->ok);
-    EXPECT_EQ(reply->json, fw::json_string(row.text)) << row.command << " " << row.args;
+    EXPECT_EQ(reply->json, base::json_string(row.text)) << row.command << " " << row.args;
   }
 }
 

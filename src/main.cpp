@@ -14,7 +14,7 @@ namespace {
 //   file;
 // - a termination signal from here on ends the program normally once set-up is done, not at once.
 void before_everything(int, char**, char**) {
-  fw::log::open_missing_standard_streams();
+  base::log::open_missing_standard_streams();
   fw::backend::catch_termination_signals();
 }
 [[gnu::section(".preinit_array"), gnu::used]] void (*const before_everything_first)(int, char**, char**) =

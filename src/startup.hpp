@@ -17,7 +17,7 @@ struct StartupHooks {
   // Called once the plug-ins, the setup hook and the command handler are registered.
   std::function<void(fw::Builder&)> adjust_builder;
   // Builds the application context in place of building the generated one on its thread.
-  std::function<fw::Result<fw::Context, std::string>()> build_context;
+  std::function<base::Result<fw::Context, std::string>()> build_context;
 };
 
 // Returns the process's exit status: the event loop's (0), or 101 when start-up fails.

@@ -18,7 +18,7 @@ struct Ending {
 
 // The program makes its data folder before some of the failures: it gets a fresh one, removed afterwards.
 Ending run_with_failure(const std::string& which) {
-  const fw::testing::TempDir data_home;
+  const base::testing::TempDir data_home;
   const std::string command =
       "env -u DISPLAY -u WAYLAND_DISPLAY QUORVANE_TEST_STARTUP_FAILURE=" + which + " HOME=/nonexistent-home " +
       "XDG_DATA_HOME='" + data_home.path().string() + "' " + std::string(QUORVANE_BIN) + " 2>&1 >/dev/null";

@@ -32,8 +32,8 @@ InjectedFailure injected_failure() {
 class FailingPlugin final : public fw::Plugin {
  public:
   std::string_view name() const override { return "failing"; }
-  fw::Result<void, std::string> init(const fw::AppHandle&) override {
-    return fw::err(std::string("injected start-up failure"));
+  base::Result<void, std::string> init(const fw::AppHandle&) override {
+    return base::err(std::string("injected start-up failure"));
   }
 };
 
@@ -67,8 +67,9 @@ StartupHooks startup_hooks(int argc, char** argv) {
     };
   if (failure == InjectedFailure::Context)
     hooks.build_context = [] {
-      return fw::build_context_on_thread(
-          []() -> fw::Result<fw::Context, std::string> { return fw::err(std::string("injected context failure")); });
+      return fw::build_context_on_thread([]() -> base::Result<fw::Context, std::string> {
+        return base::err(std::string("injected context failure"));
+      });
     };
   return hooks;
 }

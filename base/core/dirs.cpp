@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace fw {
+namespace base {
 
 Result<std::filesystem::path, std::string> data_home() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::filesystem::path(xdg);
@@ -31,4 +31,4 @@ Result<std::filesystem::path, std::string> app_data_dir(std::string_view identif
   return *home / std::string(identifier);
 }
 
-}  // namespace fw
+}  // namespace base

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw {
+namespace base {
 
 // The error text when no home can be found.
 inline constexpr std::string_view kUnknownPath = "UnknownPath";
@@ -19,4 +19,4 @@ Result<std::filesystem::path, std::string> data_home();
 // The application data directory (also used as the local one): data_home() / identifier.
 Result<std::filesystem::path, std::string> app_data_dir(std::string_view identifier);
 
-}  // namespace fw
+}  // namespace base

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-namespace fw {
+namespace base {
 
 template <class E>
 struct Err {
@@ -67,4 +67,4 @@ class [[nodiscard]] Result<void, E> {
   E error_{};
 };
 
-}  // namespace fw
+}  // namespace base

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace fw::generator {
+namespace base::generator {
 
 Result<Invocation, std::string> read_invocation(int argc, const char* const* argv, std::string_view program,
                                                 std::string_view input_name) {
@@ -53,4 +53,4 @@ Result<void, std::string> write_source(const std::filesystem::path& output, cons
   return {};
 }
 
-}  // namespace fw::generator
+}  // namespace base::generator

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw::generator {
+namespace base::generator {
 
 // A generator's command line: `<program> <input folder> <output .cpp> <qualified function name>`.
 struct Invocation {
@@ -36,4 +36,4 @@ std::string function_definition(std::string_view qualified_name, std::string_vie
 // a file. Fails with "cannot write <file>" or "cannot write <file>: <reason>".
 Result<void, std::string> write_source(const std::filesystem::path& output, const std::string& source);
 
-}  // namespace fw::generator
+}  // namespace base::generator

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fw::generator {
+namespace base::generator {
 namespace {
 
 TEST(GeneratedSource, GeneratorsTakeAnInputAnOutputAndAFunctionName) {
@@ -36,4 +36,4 @@ TEST(GeneratedSource, FunctionsAreDefinedInTheirNamespaces) {
 }
 
 }  // namespace
-}  // namespace fw::generator
+}  // namespace base::generator

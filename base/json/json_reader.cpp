@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace fw {
+namespace base {
 namespace {
 
 // The code unit of a "\uXXXX" escape starting at `at`, or -1.
@@ -214,4 +214,4 @@ Result<rapidjson::Document, JsonReadError> read_json(std::string_view text, Json
   return document;
 }
 
-}  // namespace fw
+}  // namespace base

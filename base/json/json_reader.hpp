@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw {
+namespace base {
 
 // The deepest nesting of arrays and objects accepted; the top-level value is level 1.
 inline constexpr std::size_t kMaxJsonDepth = 128;
@@ -46,4 +46,4 @@ std::optional<std::string> replace_lone_surrogate_escapes(std::string_view text)
 // Parses one JSON value (whitespace around it allowed).
 Result<rapidjson::Document, JsonReadError> read_json(std::string_view text, JsonReadOptions options = {});
 
-}  // namespace fw
+}  // namespace base

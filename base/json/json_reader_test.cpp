@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-namespace fw {
+namespace base {
 namespace {
 
 std::string nested(std::size_t levels, std::string_view inner = "1") {
@@ -154,4 +154,4 @@ TEST(ReadJson, LoneSurrogatesReadAsReplacementCharacterWhenAsked) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace base

@@ -2,7 +2,7 @@
 
 #include "base/text/utf8.hpp"
 
-namespace fw {
+namespace base {
 namespace {
 
 // The escape of a byte that cannot stand as it is in a JSON string, or nullptr for one that can.
@@ -63,4 +63,4 @@ std::string json_string(std::string_view text) {
   return out;
 }
 
-}  // namespace fw
+}  // namespace base

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw {
+namespace base {
 
 // The text in double quotes: ", \ and control characters escaped (\n, \t, \b, \f, \r, others as \u001f),
 // everything else as UTF-8. An ill-formed byte becomes U+FFFD, so the result is always valid JSON.
@@ -14,4 +14,4 @@ std::string json_string(std::string_view text);
 // The same literal, added to the end of `out`.
 void append_json_string(std::string& out, std::string_view text);
 
-}  // namespace fw
+}  // namespace base

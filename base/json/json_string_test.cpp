@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fw {
+namespace base {
 namespace {
 
 TEST(JsonString, EscapesWhatJsonRequiresAndKeepsTheRest) {
@@ -30,4 +30,4 @@ TEST(JsonString, EscapesWhatJsonRequiresAndKeepsTheRest) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace base

@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace fw {
+namespace base {
 namespace {
 
 // Lets rapidjson's value walk and its reader write through a JsonWriter.
@@ -148,4 +148,4 @@ JsonWriter& JsonWriter::begin_array() { return open('[', true); }
 
 JsonWriter& JsonWriter::end_array() { return close(']'); }
 
-}  // namespace fw
+}  // namespace base

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fw {
+namespace base {
 
 class JsonWriter {
  public:
@@ -74,4 +74,4 @@ class JsonWriter {
   bool failed_ = false;
 };
 
-}  // namespace fw
+}  // namespace base

@@ -8,7 +8,7 @@
 #include <functional>
 #include <limits>
 
-namespace fw {
+namespace base {
 namespace {
 
 std::string written(JsonWriter& writer) {
@@ -135,4 +135,4 @@ TEST(JsonWriter, BuildsValuesMemberByMember) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace base

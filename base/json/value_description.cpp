@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace fw::json {
+namespace base::json {
 
 std::string describe_null() { return "null"; }
 std::string describe_bool(bool value) { return fmt::format("boolean `{}`", value); }
@@ -40,4 +40,4 @@ std::string invalid_value(std::string_view found, std::string_view expected) {
   return fmt::format("invalid value: {}, expected {}", found, expected);
 }
 
-}  // namespace fw::json
+}  // namespace base::json

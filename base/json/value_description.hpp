@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw::json {
+namespace base::json {
 
 std::string describe_null();
 std::string describe_bool(bool value);
@@ -26,4 +26,4 @@ std::string invalid_type(std::string_view found, std::string_view expected);
 // "invalid value: <found>, expected <expected>"
 std::string invalid_value(std::string_view found, std::string_view expected);
 
-}  // namespace fw::json
+}  // namespace base::json

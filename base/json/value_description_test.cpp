@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fw::json {
+namespace base::json {
 namespace {
 
 TEST(ValueDescription, NamesEachKindOfValue) {
@@ -31,4 +31,4 @@ TEST(ValueDescription, MismatchTexts) {
 }
 
 }  // namespace
-}  // namespace fw::json
+}  // namespace base::json

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-namespace fw::log {
+namespace base::log {
 namespace {
 // The log holds the user's name and e-mail address: only the user may read it.
 constexpr mode_t kMode = 0600;
@@ -143,4 +143,4 @@ std::size_t FileOutput::counted_size() const {
   return counted_;
 }
 
-}  // namespace fw::log
+}  // namespace base::log

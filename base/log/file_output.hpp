@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-namespace fw::log {
+namespace base::log {
 
 class FileOutput : public Output {
  public:
@@ -60,4 +60,4 @@ class FileOutput : public Output {
   std::string carry_;
 };
 
-}  // namespace fw::log
+}  // namespace base::log

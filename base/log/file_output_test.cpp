@@ -19,7 +19,7 @@
 #include <future>
 #include <vector>
 
-namespace fw::log {
+namespace base::log {
 namespace {
 
 namespace fs = std::filesystem;
@@ -296,4 +296,4 @@ TEST(FileOutput, DropsOlderKeptTextBeyondTheLimit) {
 }
 
 }  // namespace
-}  // namespace fw::log
+}  // namespace base::log

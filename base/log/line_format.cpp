@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-namespace fw::log {
+namespace base::log {
 
 std::string_view level_name(Level level) {
   switch (level) {
@@ -49,4 +49,4 @@ std::string format_line(const Record& record, std::chrono::system_clock::time_po
   return line;
 }
 
-}  // namespace fw::log
+}  // namespace base::log

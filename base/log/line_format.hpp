@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw::log {
+namespace base::log {
 
 // "ERROR", "WARN", "INFO", "DEBUG" or "TRACE".
 std::string_view level_name(Level level);
@@ -21,4 +21,4 @@ int level_colour(Level level);
 // machine's time zone.
 std::string format_line(const Record& record, std::chrono::system_clock::time_point at);
 
-}  // namespace fw::log
+}  // namespace base::log

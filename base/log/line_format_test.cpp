@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-namespace fw::log {
+namespace base::log {
 namespace {
 
 using std::chrono::system_clock;
@@ -77,4 +77,4 @@ TEST(LineFormat, OneRecordIsOneLineWithOnlyItsOwnColourCodes) {
 }
 
 }  // namespace
-}  // namespace fw::log
+}  // namespace base::log

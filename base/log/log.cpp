@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace fw::log {
+namespace base::log {
 namespace {
 std::shared_ptr<Sink>& current() {
   static std::shared_ptr<Sink> sink;
@@ -18,4 +18,4 @@ void write(Level level, std::string_view target, std::string_view message) {
   if (auto sink = std::atomic_load(&current())) sink->write(Record{level, target, message});
 }
 
-}  // namespace fw::log
+}  // namespace base::log

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw::log {
+namespace base::log {
 
 enum class Level { Error = 1, Warn = 2, Info = 3, Debug = 4, Trace = 5 };
 
@@ -45,4 +45,4 @@ inline constexpr LevelWriter<Level::Info> info{};
 inline constexpr LevelWriter<Level::Debug> debug{};
 inline constexpr LevelWriter<Level::Trace> trace{};
 
-}  // namespace fw::log
+}  // namespace base::log

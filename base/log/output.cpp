@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace fw::log {
+namespace base::log {
 
 WriteOutcome write_all(int fd, std::string_view bytes) {
   return write_fully(bytes, [fd](const char* data, std::size_t size) { return ::write(fd, data, size); });
@@ -30,4 +30,4 @@ void report_write_failure(std::string_view output, std::string_view error, std::
   write_to_stderr_without_waiting(text);
 }
 
-}  // namespace fw::log
+}  // namespace base::log

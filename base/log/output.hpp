@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw::log {
+namespace base::log {
 
 class Output {
  public:
@@ -55,4 +55,4 @@ std::string os_error_text(int error);
 // error takes it without waiting.
 void report_write_failure(std::string_view output, std::string_view error, std::string_view line);
 
-}  // namespace fw::log
+}  // namespace base::log

@@ -2,7 +2,7 @@
 
 #include "base/log/line_format.hpp"
 
-namespace fw::log {
+namespace base::log {
 
 Pipeline::Pipeline(std::vector<std::shared_ptr<Output>> outputs, Clock clock)
     : outputs_(std::move(outputs)), clock_(std::move(clock)) {
@@ -14,4 +14,4 @@ void Pipeline::write(const Record& record) {
   for (const auto& output : outputs_) output->write(line);
 }
 
-}  // namespace fw::log
+}  // namespace base::log

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace fw::log {
+namespace base::log {
 
 class Pipeline : public Sink {
  public:
@@ -26,4 +26,4 @@ class Pipeline : public Sink {
   Clock clock_;
 };
 
-}  // namespace fw::log
+}  // namespace base::log

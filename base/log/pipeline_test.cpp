@@ -15,7 +15,7 @@
 #include <regex>
 #include <thread>
 
-namespace fw::log {
+namespace base::log {
 namespace {
 
 namespace fs = std::filesystem;
@@ -138,4 +138,4 @@ TEST(Pipeline, ConcurrentWritersNeverInterleaveWithinALine) {
 }
 
 }  // namespace
-}  // namespace fw::log
+}  // namespace base::log

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace fw::log {
+namespace base::log {
 
 bool open_missing_standard_streams() {
   bool all = true;
@@ -20,4 +20,4 @@ bool open_missing_standard_streams() {
   return all;
 }
 
-}  // namespace fw::log
+}  // namespace base::log

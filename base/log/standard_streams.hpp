@@ -4,9 +4,9 @@
 // 1 would receive every line meant for standard output as well as its own. Call it first thing in `main`,
 // before anything opens a file or starts a thread.
 
-namespace fw::log {
+namespace base::log {
 
 // Opens /dev/null as each of descriptors 0, 1 and 2 that is not open. False if one could not be opened.
 bool open_missing_standard_streams();
 
-}  // namespace fw::log
+}  // namespace base::log

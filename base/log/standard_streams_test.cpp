@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-namespace fw::log {
+namespace base::log {
 namespace {
 
 bool is_dev_null(int fd) {
@@ -41,4 +41,4 @@ TEST(StandardStreams, ClosedOnesAreOpenedOnDevNullBeforeAnyFile) {
 }
 
 }  // namespace
-}  // namespace fw::log
+}  // namespace base::log

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <system_error>
 
-namespace fw::log {
+namespace base::log {
 
 // Shared with the drainer thread, which may outlive the output when it is stuck in a write that waits.
 struct StreamOutput::State {
@@ -164,4 +164,4 @@ void StreamOutput::drain(std::shared_ptr<State> state) {
   }
 }
 
-}  // namespace fw::log
+}  // namespace base::log

@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-namespace fw::log {
+namespace base::log {
 
 class StreamOutput : public Output {
  public:
@@ -44,4 +44,4 @@ class StreamOutput : public Output {
   std::thread drainer_;
 };
 
-}  // namespace fw::log
+}  // namespace base::log

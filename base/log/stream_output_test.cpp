@@ -18,7 +18,7 @@
 #include <memory>
 #include <thread>
 
-namespace fw::log {
+namespace base::log {
 namespace {
 
 using namespace std::chrono_literals;
@@ -216,4 +216,4 @@ TEST(StreamOutput, AStreamThatCanOnlyBeWaitedOnHoldsUpNeitherTheLoggerNorTheEnd)
 }
 
 }  // namespace
-}  // namespace fw::log
+}  // namespace base::log

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <string>
 
-namespace fw::log {
+namespace base::log {
 
 UnwaitedStream::UnwaitedStream(int fd, bool open_anew) : fd_(fd) {
   struct stat info {};
@@ -59,4 +59,4 @@ void write_to_stderr_without_waiting(std::string_view text) {
   (void)stream.write(text);
 }
 
-}  // namespace fw::log
+}  // namespace base::log

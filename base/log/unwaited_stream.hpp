@@ -12,7 +12,7 @@
 
 #include <string_view>
 
-namespace fw::log {
+namespace base::log {
 
 class UnwaitedStream {
  public:
@@ -44,4 +44,4 @@ class UnwaitedStream {
 // Writes `text` to standard error as far as it takes it now; the rest is dropped.
 void write_to_stderr_without_waiting(std::string_view text);
 
-}  // namespace fw::log
+}  // namespace base::log

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace fw::log {
+namespace base::log {
 namespace {
 
 // Whether the well-formed sequence of `length` bytes at `at` is a control character that must be escaped.
@@ -46,4 +46,4 @@ void append_visible(std::string& out, std::string_view text) {
   out.append(text.substr(plain));
 }
 
-}  // namespace fw::log
+}  // namespace base::log

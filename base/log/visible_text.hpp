@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace fw::log {
+namespace base::log {
 
 // Appends `text` to `out` with its control characters made visible.
 void append_visible(std::string& out, std::string_view text);
 
-}  // namespace fw::log
+}  // namespace base::log

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fw::log {
+namespace base::log {
 namespace {
 
 std::string visible(std::string_view text) {
@@ -33,4 +33,4 @@ TEST(VisibleText, EscapesControlCharactersAndLeavesTheRest) {
 }
 
 }  // namespace
-}  // namespace fw::log
+}  // namespace base::log

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-namespace fw {
+namespace base {
 
 std::size_t WorkerPool::default_size() {
   return std::max<std::size_t>(4, std::thread::hardware_concurrency());
@@ -111,4 +111,4 @@ void WorkerPool::shutdown(std::chrono::milliseconds grace) {
   threads_.clear();
 }
 
-}  // namespace fw
+}  // namespace base

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace fw {
+namespace base {
 
 class WorkerPool {
  public:
@@ -54,4 +54,4 @@ class WorkerPool {
   std::vector<std::thread> threads_;
 };
 
-}  // namespace fw
+}  // namespace base

@@ -6,7 +6,7 @@
 #include <barrier>
 #include <future>
 
-namespace fw {
+namespace base {
 namespace {
 
 TEST(WorkerPool, SizeIsAtLeastFour) { EXPECT_GE(WorkerPool::default_size(), 4u); }
@@ -106,4 +106,4 @@ TEST(WorkerPool, QueuedTasksAreDroppedAndReleasedAtShutdown) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace base

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace fw::testing {
+namespace base::testing {
 
 class CaptureFd {
  public:
@@ -44,4 +44,4 @@ class CaptureFd {
   int saved_ = -1;
 };
 
-}  // namespace fw::testing
+}  // namespace base::testing

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-namespace fw::testing {
+namespace base::testing {
 
 inline void check(bool holds) {
   if (!holds) std::abort();
 }
 
-}  // namespace fw::testing
+}  // namespace base::testing

@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-namespace fw::testing {
+namespace base::testing {
 
 class LogCapture::Sink : public log::Sink {
  public:
@@ -52,4 +52,4 @@ std::vector<std::string> LogCapture::lines() const {
   return out;
 }
 
-}  // namespace fw::testing
+}  // namespace base::testing

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace fw::testing {
+namespace base::testing {
 
 class LogCapture {
  public:
@@ -37,4 +37,4 @@ class LogCapture {
   std::shared_ptr<log::Sink> previous_;
 };
 
-}  // namespace fw::testing
+}  // namespace base::testing

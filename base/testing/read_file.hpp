@@ -6,11 +6,11 @@
 #include <iterator>
 #include <string>
 
-namespace fw::testing {
+namespace base::testing {
 
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace fw::testing
+}  // namespace base::testing

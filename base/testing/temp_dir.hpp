@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-namespace fw::testing {
+namespace base::testing {
 
 class TempDir {
  public:
@@ -31,4 +31,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace fw::testing
+}  // namespace base::testing

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace fw::text {
+namespace base::text {
 
 std::string debug_quoted(std::string_view raw) {
   const std::string text = utf8_lossy(raw);
@@ -29,4 +29,4 @@ std::string debug_quoted(std::string_view raw) {
   return out;
 }
 
-}  // namespace fw::text
+}  // namespace base::text

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace fw::text {
+namespace base::text {
 
 // ", \ and control characters escaped (\n, \r, \t, \0, others and DEL as \u{1b}); ill-formed UTF-8 shown as
 // U+FFFD.
 std::string debug_quoted(std::string_view text);
 
-}  // namespace fw::text
+}  // namespace base::text

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fw::text {
+namespace base::text {
 namespace {
 
 TEST(DebugQuoted, EscapesLikeADiagnosticString) {
@@ -19,4 +19,4 @@ TEST(DebugQuoted, EscapesLikeADiagnosticString) {
 }
 
 }  // namespace
-}  // namespace fw::text
+}  // namespace base::text

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace fw::text {
+namespace base::text {
 namespace {
 
 bool unreserved(unsigned char c) {
@@ -45,4 +45,4 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-}  // namespace fw::text
+}  // namespace base::text

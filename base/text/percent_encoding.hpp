@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw::text {
+namespace base::text {
 
 // Every byte outside the unreserved set (letters, digits, "-", ".", "_", "~") and outside `also_plain` as
 // %XX (upper-case hex).
@@ -15,4 +15,4 @@ std::string percent_encode(std::string_view bytes, std::string_view also_plain =
 // UTF-8.
 std::string percent_decode(std::string_view text);
 
-}  // namespace fw::text
+}  // namespace base::text

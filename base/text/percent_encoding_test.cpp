@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fw::text {
+namespace base::text {
 namespace {
 
 TEST(PercentEncoding, DecodesValidEscapesOnly) {
@@ -31,4 +31,4 @@ TEST(PercentEncoding, EncodesAllButTheUnreservedAndTheGivenBytes) {
 }
 
 }  // namespace
-}  // namespace fw::text
+}  // namespace base::text

@@ -1,6 +1,6 @@
 #include "base/text/utf8.hpp"
 
-namespace fw::text {
+namespace base::text {
 
 std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -75,4 +75,4 @@ std::string utf8_lossy(std::string_view text) {
   return out;
 }
 
-}  // namespace fw::text
+}  // namespace base::text

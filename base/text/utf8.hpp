@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw::text {
+namespace base::text {
 
 // The length (1-4) of the well-formed UTF-8 sequence at text[pos], or 0 when it is ill-formed there.
 std::size_t utf8_sequence_length(std::string_view text, std::size_t pos);
@@ -17,4 +17,4 @@ bool is_valid_utf8(std::string_view text);
 // U+FFFD ("\xEF\xBF\xBD").
 std::string utf8_lossy(std::string_view text);
 
-}  // namespace fw::text
+}  // namespace base::text

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace fw::text {
+namespace base::text {
 namespace {
 
 TEST(Utf8, ReplacesEachMaximalIllFormedSubsequence) {
@@ -26,4 +26,4 @@ TEST(Utf8, ReplacesEachMaximalIllFormedSubsequence) {
 }
 
 }  // namespace
-}  // namespace fw::text
+}  // namespace base::text

@@ -106,7 +106,7 @@ double run(const nimbrel_network::NetworkSettings& settings, const std::string& 
   for (int i = 0; i < count; ++i) {
     nimbrel_networking_account::oauth::get_profile(
         network, userinfo_url, "ya29.benchmark-token-" + std::to_string(i),
-        [&](fw::Result<nimbrel_model::UserInfo, nimbrel_model::ErrorResponse> result) {
+        [&](base::Result<nimbrel_model::UserInfo, nimbrel_model::ErrorResponse> result) {
           if (!result) failures.fetch_add(1);
           if (remaining.fetch_sub(1) == 1) all_done.set_value();
         });
@@ -132,12 +132,12 @@ double network_threads_cpu_ms() {
   if (!tasks) return 0;
   while (dirent* task = readdir(tasks)) {
     if (task->d_name[0] == '.') continue;
-    std::string base = std::string("/proc/self/task/") + task->d_name;
+    std::string task_dir = std::string("/proc/self/task/") + task->d_name;
     std::string name;
-    std::ifstream(base + "/comm") >> name;
+    std::ifstream(task_dir + "/comm") >> name;
     if (name != "network") continue;
     std::string stat;
-    std::getline(std::ifstream(base + "/stat"), stat);
+    std::getline(std::ifstream(task_dir + "/stat"), stat);
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
     if (values.size() > 12) total += (std::stod(values[11]) + std::stod(values[12])) * 1000.0 / sysconf(_SC_CLK_TCK);

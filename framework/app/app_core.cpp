@@ -15,7 +15,7 @@ long long clock_ns(clockid_t clock) {
 }  // namespace
 
 AppCore::AppCore(AppDescription description, std::unique_ptr<backend::Backend> backend,
-                 std::shared_ptr<WorkerPool> pool, std::shared_ptr<HostServices> services, EventPlugin* events,
+                 std::shared_ptr<base::WorkerPool> pool, std::shared_ptr<HostServices> services, EventPlugin* events,
                  SetupHook setup, CommandHandler handler, std::string invocation_key, std::string probe_script)
     : description_(std::move(description)),
       backend_(std::move(backend)),

@@ -20,7 +20,7 @@ namespace fw {
 class AppCore final : public backend::PageEvents {
  public:
   AppCore(AppDescription description, std::unique_ptr<backend::Backend> backend,
-          std::shared_ptr<WorkerPool> pool, std::shared_ptr<HostServices> services, EventPlugin* events,
+          std::shared_ptr<base::WorkerPool> pool, std::shared_ptr<HostServices> services, EventPlugin* events,
           SetupHook setup, CommandHandler handler, std::string invocation_key, std::string probe_script = {});
 
   int run();
@@ -34,7 +34,7 @@ class AppCore final : public backend::PageEvents {
  private:
   AppDescription description_;
   std::unique_ptr<backend::Backend> backend_;
-  std::shared_ptr<WorkerPool> pool_;
+  std::shared_ptr<base::WorkerPool> pool_;
   std::shared_ptr<HostServices> services_;
   EventPlugin* events_;
   SetupHook setup_;

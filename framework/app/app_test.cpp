@@ -57,9 +57,9 @@ class ScriptedToolkit final : public testing::FakeBackend {
     }
   }
 
-  Result<void, std::string> open_window_impl(const backend::WindowOptions& window,
-                                             const backend::WebViewOptions& options,
-                                             backend::PageEvents& page) override {
+  base::Result<void, std::string> open_window_impl(const backend::WindowOptions& window,
+                                                   const backend::WebViewOptions& options,
+                                                   backend::PageEvents& page) override {
     journal_.push_back("window " + window.title);
     webview = options;
     events = &page;
@@ -88,10 +88,10 @@ class JournalPlugin final : public Plugin {
   JournalPlugin(std::string name, Journal& journal, std::string script = {}, std::string init_error = {})
       : name_(std::move(name)), journal_(journal), script_(std::move(script)), init_error_(std::move(init_error)) {}
   std::string_view name() const override { return name_; }
-  Result<void, std::string> init(const AppHandle& app) override {
+  base::Result<void, std::string> init(const AppHandle& app) override {
     journal_.push_back("init " + name_);
     app_ = WeakAppHandle(app);
-    if (!init_error_.empty()) return err(init_error_);
+    if (!init_error_.empty()) return base::err(init_error_);
     return {};
   }
   bool handle(std::string_view command, Invoke&& call) override {
@@ -100,7 +100,7 @@ class JournalPlugin final : public Plugin {
       call.responder.resolve("null");
       return true;
     }
-    call.responder.resolve(json_string(name_ + "|" + std::string(command)));
+    call.responder.resolve(base::json_string(name_ + "|" + std::string(command)));
     return true;
   }
   std::string page_script(const PageGlobals&) const override { return script_; }
@@ -141,7 +141,7 @@ struct Fixture {
       auto made = std::make_unique<ScriptedToolkit>(journal);
       made->on_open = on_open;
       toolkit = made.get();
-      return Result<std::unique_ptr<backend::Backend>, std::string>(std::move(made));
+      return base::Result<std::unique_ptr<backend::Backend>, std::string>(std::move(made));
     });
   }
 };
@@ -153,7 +153,7 @@ TEST(App, StartsInOrderAndServesCallsOnlyAfterTheSetupHook) {
       .plugin(std::make_unique<JournalPlugin>("store", f.journal))
       .setup([&](const AppHandle&) {
         f.journal.push_back("setup");
-        return Result<void, std::string>{};
+        return base::Result<void, std::string>{};
       })
       .invoke_handler([&](Invoke&& call, const AppHandle&) {
         f.journal.push_back("handler " + call.command);
@@ -228,7 +228,7 @@ TEST(App, OpensTheWebViewOnTheApplicationsSchemeAndMessageChannel) {
 TEST(App, FailedSetupHookEndsWith101AfterTheExitHooks) {
   Fixture f;
   f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal)).setup([](const AppHandle&) {
-    return Result<void, std::string>(err(std::string("no data directory")));
+    return base::Result<void, std::string>(base::err(std::string("no data directory")));
   });
   auto app = f.builder.build(description_for_tests());
   ASSERT_TRUE(app);

@@ -13,13 +13,13 @@ namespace {
 
 // Registers the plug-ins and starts each in order; the first failure stops here:
 // "plug-in <name> failed to start: <error>".
-Result<void, std::string> start_plugins(std::vector<std::unique_ptr<Plugin>>& plugins, HostServices& services,
-                                        const AppHandle& handle) {
+base::Result<void, std::string> start_plugins(std::vector<std::unique_ptr<Plugin>>& plugins, HostServices& services,
+                                              const AppHandle& handle) {
   for (auto& plugin : plugins) {
     Plugin& added = *plugin;
     services.add_plugin(std::move(plugin));
     if (auto started = added.init(handle); !started)
-      return err("plug-in " + std::string(added.name()) + " failed to start: " + started.error());
+      return base::err("plug-in " + std::string(added.name()) + " failed to start: " + started.error());
   }
   plugins.clear();
   return {};
@@ -57,20 +57,20 @@ Builder& Builder::probe(std::string script) {
   return *this;
 }
 
-Result<std::unique_ptr<App>, std::string> Builder::build(AppDescription description) {
-  auto pool = std::make_shared<WorkerPool>();
+base::Result<std::unique_ptr<App>, std::string> Builder::build(AppDescription description) {
+  auto pool = std::make_shared<base::WorkerPool>();
   auto services = std::make_shared<HostServices>(description.identifier, pool);
   const AppHandle handle(services);
 
   // The application's plug-ins first, in registration order: the logger is installed before anything else.
-  if (auto started = start_plugins(plugins_, *services, handle); !started) return err(std::move(started).error());
+  if (auto started = start_plugins(plugins_, *services, handle); !started) return base::err(std::move(started).error());
 
   auto key = make_invocation_key();
-  if (!key) return err(std::move(key).error());
+  if (!key) return base::err(std::move(key).error());
 
   const backend::BackendOptions options{description.product_name, automation_};
   auto made = backend_factory_ ? backend_factory_(options) : backend::make_backend(options);
-  if (!made) return err(std::move(made).error());
+  if (!made) return base::err(std::move(made).error());
   std::unique_ptr<backend::Backend> ui = std::move(*made);
   backend::Backend* backend = ui.get();
 
@@ -88,7 +88,7 @@ Result<std::unique_ptr<App>, std::string> Builder::build(AppDescription descript
   built_in.push_back(std::make_unique<PathPlugin>());
   built_in.push_back(std::make_unique<ResourcesPlugin>());
   for (const char* name : {"tray", "menu", "image"}) built_in.push_back(std::make_unique<UnsupportedPlugin>(name));
-  if (auto started = start_plugins(built_in, *services, handle); !started) return err(std::move(started).error());
+  if (auto started = start_plugins(built_in, *services, handle); !started) return base::err(std::move(started).error());
 
   return std::make_unique<App>(std::make_unique<AppCore>(std::move(description), std::move(ui), std::move(pool),
                                                          std::move(services), event_plugin, std::move(setup_),

@@ -18,7 +18,7 @@
 namespace fw {
 
 // Runs once on the UI thread after the window is created and before any page call is served.
-using SetupHook = std::function<Result<void, std::string>(const AppHandle&)>;
+using SetupHook = std::function<base::Result<void, std::string>(const AppHandle&)>;
 // Takes an application command (a name without "plugin:"); returns false when it does not know the name.
 using CommandHandler = std::function<bool(Invoke&&, const AppHandle&)>;
 
@@ -31,7 +31,7 @@ class Builder {
   Builder& automation(bool allowed);
   // Tests: make the toolkit backend with this instead of the desktop's.
   using BackendFactory =
-      std::function<Result<std::unique_ptr<backend::Backend>, std::string>(const backend::BackendOptions&)>;
+      std::function<base::Result<std::unique_ptr<backend::Backend>, std::string>(const backend::BackendOptions&)>;
   Builder& backend_factory(BackendFactory factory);
   // Benchmarks: a script added to every page before all others. The arrival times of the page's messages are
   // kept and written to standard error on "probe:flush <label>" ("probe:calls <label> <unix ns>..."), the first
@@ -40,7 +40,7 @@ class Builder {
 
   // Initialises the plug-ins in order (an error stops here: "plug-in <name> failed to start: <error>"), then
   // starts the toolkit.
-  Result<std::unique_ptr<App>, std::string> build(AppDescription description);
+  base::Result<std::unique_ptr<App>, std::string> build(AppDescription description);
 
  private:
   std::vector<std::unique_ptr<Plugin>> plugins_;

@@ -7,20 +7,20 @@
 
 namespace fw {
 
-HostServices::HostServices(std::string identifier, std::shared_ptr<WorkerPool> pool)
+HostServices::HostServices(std::string identifier, std::shared_ptr<base::WorkerPool> pool)
     : identifier_(std::move(identifier)), pool_(std::move(pool)) {}
 
-Result<std::filesystem::path, std::string> HostServices::app_data_dir() const {
-  return fw::app_data_dir(identifier_);
+base::Result<std::filesystem::path, std::string> HostServices::app_data_dir() const {
+  return base::app_data_dir(identifier_);
 }
 
-Result<std::filesystem::path, std::string> HostServices::app_local_data_dir() const {
-  return fw::app_data_dir(identifier_);
+base::Result<std::filesystem::path, std::string> HostServices::app_local_data_dir() const {
+  return base::app_data_dir(identifier_);
 }
 
-Result<void, std::string> HostServices::emit(std::string_view event, std::string payload_json) {
+base::Result<void, std::string> HostServices::emit(std::string_view event, std::string payload_json) {
   std::lock_guard lock(mutex_);
-  if (!backend_ || !events_) return err(std::string("the application is not running"));
+  if (!backend_ || !events_) return base::err(std::string("the application is not running"));
   EventPlugin* events = events_;
   backend_->post([events, name = std::string(event), payload = std::move(payload_json)] {
     events->emit(name, payload);
@@ -36,13 +36,13 @@ Plugin* HostServices::plugin(std::string_view name) const {
   return nullptr;
 }
 
-Result<void, std::string> HostServices::open_with_default_handler(std::string_view url) {
+base::Result<void, std::string> HostServices::open_with_default_handler(std::string_view url) {
   std::unique_lock lock(mutex_);
-  if (!backend_) return err(std::string("the application is not running"));
+  if (!backend_) return base::err(std::string("the application is not running"));
   backend::Backend* backend = backend_;
   lock.unlock();
   // The desktop's launcher is a UI-thread service: ask there and wait for its answer.
-  auto answer = std::make_shared<std::promise<Result<void, std::string>>>();
+  auto answer = std::make_shared<std::promise<base::Result<void, std::string>>>();
   auto future = answer->get_future();
   backend->run_on_ui_thread([backend, answer, address = std::string(url)] {
     answer->set_value(backend->open_with_default_handler(address));

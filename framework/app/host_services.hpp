@@ -19,14 +19,14 @@ class EventPlugin;
 
 class HostServices final : public AppServices {
  public:
-  HostServices(std::string identifier, std::shared_ptr<WorkerPool> pool);
+  HostServices(std::string identifier, std::shared_ptr<base::WorkerPool> pool);
 
-  Result<std::filesystem::path, std::string> app_data_dir() const override;
-  Result<std::filesystem::path, std::string> app_local_data_dir() const override;
-  Result<void, std::string> emit(std::string_view event, std::string payload_json) override;
+  base::Result<std::filesystem::path, std::string> app_data_dir() const override;
+  base::Result<std::filesystem::path, std::string> app_local_data_dir() const override;
+  base::Result<void, std::string> emit(std::string_view event, std::string payload_json) override;
   void spawn(std::function<void()> task) override;
   Plugin* plugin(std::string_view name) const override;
-  Result<void, std::string> open_with_default_handler(std::string_view url) override;
+  base::Result<void, std::string> open_with_default_handler(std::string_view url) override;
   void exit(int status) override;
 
   // Wiring by the application, before and after the event loop.
@@ -39,7 +39,7 @@ class HostServices final : public AppServices {
 
  private:
   std::string identifier_;
-  std::shared_ptr<WorkerPool> pool_;
+  std::shared_ptr<base::WorkerPool> pool_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   mutable std::mutex mutex_;
   backend::Backend* backend_ = nullptr;

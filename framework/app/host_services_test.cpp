@@ -12,7 +12,7 @@ namespace {
 
 TEST(HostServices, DataDirectoriesUseTheIdentifier) {
   ::setenv("XDG_DATA_HOME", "/tmp/quorvane-data", 1);
-  HostServices services("com.quorvane.app", std::make_shared<WorkerPool>(1));
+  HostServices services("com.quorvane.app", std::make_shared<base::WorkerPool>(1));
   auto data = services.app_data_dir();
   auto local = services.app_local_data_dir();
   ASSERT_TRUE(data);
@@ -23,23 +23,23 @@ TEST(HostServices, DataDirectoriesUseTheIdentifier) {
 }
 
 TEST(HostServices, SpawnRunsOnTheWorkers) {
-  HostServices services("id", std::make_shared<WorkerPool>(2));
+  HostServices services("id", std::make_shared<base::WorkerPool>(2));
   std::promise<std::thread::id> ran;
   services.spawn([&] { ran.set_value(std::this_thread::get_id()); });
   EXPECT_NE(ran.get_future().get(), std::this_thread::get_id());
 }
 
 TEST(HostServices, FindsPluginsByName) {
-  HostServices services("id", std::make_shared<WorkerPool>(1));
+  HostServices services("id", std::make_shared<base::WorkerPool>(1));
   services.add_plugin(std::make_unique<PathPlugin>());
   EXPECT_NE(services.plugin("path"), nullptr);
   EXPECT_EQ(services.plugin("store"), nullptr);
-  AppHandle handle(std::make_shared<HostServices>("id", std::make_shared<WorkerPool>(1)));
+  AppHandle handle(std::make_shared<HostServices>("id", std::make_shared<base::WorkerPool>(1)));
   EXPECT_EQ(handle.plugin<PathPlugin>("path"), nullptr);
 }
 
 TEST(HostServices, BeforeTheLoopEventsFailAndExitWaits) {
-  HostServices services("id", std::make_shared<WorkerPool>(1));
+  HostServices services("id", std::make_shared<base::WorkerPool>(1));
   EXPECT_FALSE(services.emit("e", "null"));
   EXPECT_FALSE(services.open_with_default_handler("https://example.com/"));
   EXPECT_EQ(services.early_exit(), -1);

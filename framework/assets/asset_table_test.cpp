@@ -10,7 +10,7 @@ AssetTable fixture_table();
 
 namespace {
 
-std::string fixture_file(const std::string& key) { return testing::read_file(std::string(FIXTURE_DIST) + key); }
+std::string fixture_file(const std::string& key) { return base::testing::read_file(std::string(FIXTURE_DIST) + key); }
 
 TEST(AssetTable, ListsEveryFileOfTheFolderInKeyOrder) {
   const AssetTable table = fixture_table();

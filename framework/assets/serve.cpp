@@ -9,7 +9,7 @@ namespace fw::assets {
 
 std::optional<Served> serve(const AssetTable& table, std::string_view request_path, std::string_view log_target) {
   if (request_path.ends_with('/')) request_path.remove_suffix(1);
-  std::string path = text::utf8_lossy(text::percent_decode(request_path));
+  std::string path = base::text::utf8_lossy(base::text::percent_decode(request_path));
   if (path.empty()) {
     path = "index.html";
   } else if (path.front() == '/') {
@@ -18,15 +18,15 @@ std::optional<Served> serve(const AssetTable& table, std::string_view request_pa
 
   std::optional<std::string> body = table.lookup("/" + path);
   if (!body) {
-    log::debug(log_target, "Asset `{}` not found; fallback to {}.html", path, path);
+    base::log::debug(log_target, "Asset `{}` not found; fallback to {}.html", path, path);
     body = table.lookup("/" + path + ".html");
   }
   if (!body) {
-    log::debug(log_target, "Asset `{}` not found; fallback to {}/index.html", path, path);
+    base::log::debug(log_target, "Asset `{}` not found; fallback to {}/index.html", path, path);
     body = table.lookup("/" + path + "/index.html");
   }
   if (!body) {
-    log::debug(log_target, "Asset `{}` not found; fallback to index.html", path);
+    base::log::debug(log_target, "Asset `{}` not found; fallback to index.html", path);
     body = table.lookup("/index.html");
   }
   if (!body) return std::nullopt;

@@ -10,7 +10,7 @@ AssetTable fixture_table();
 
 namespace {
 
-std::string fixture_file(const std::string& key) { return testing::read_file(std::string(FIXTURE_DIST) + key); }
+std::string fixture_file(const std::string& key) { return base::testing::read_file(std::string(FIXTURE_DIST) + key); }
 
 constexpr std::string_view kTarget = "page::assets";
 
@@ -22,7 +22,7 @@ std::vector<std::string> fallbacks_to_document(const std::string& path) {
 
 class ServeTest : public ::testing::Test {
  protected:
-  testing::LogCapture log_;
+  base::testing::LogCapture log_;
 };
 
 TEST_F(ServeTest, FollowsTheLookupAndFallbackRules) {
@@ -61,7 +61,7 @@ TEST_F(ServeTest, FollowsTheLookupAndFallbackRules) {
     const auto entries = log_.records();
     std::vector<std::string> lines;
     for (auto i = before; i < entries.size(); ++i) {
-      EXPECT_EQ(entries[i].level, log::Level::Debug);
+      EXPECT_EQ(entries[i].level, base::log::Level::Debug);
       EXPECT_EQ(entries[i].target, kTarget);
       lines.push_back(entries[i].message);
     }

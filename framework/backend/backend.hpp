@@ -126,8 +126,8 @@ class Backend {
   Backend& operator=(const Backend&) = delete;
 
   // Creates the window and its web view and starts loading the start page. Before run().
-  Result<void, std::string> open_window(const WindowOptions& window, const WebViewOptions& webview,
-                                        PageEvents& events) {
+  base::Result<void, std::string> open_window(const WindowOptions& window, const WebViewOptions& webview,
+                                              PageEvents& events) {
     expect_ui_thread();
     return open_window_impl(window, webview, events);
   }
@@ -158,7 +158,7 @@ class Backend {
     evaluate_script_impl(webview, std::move(script));
   }
   // Opens an address with the desktop's default handler (no shell involved).
-  Result<void, std::string> open_with_default_handler(std::string_view url) {
+  base::Result<void, std::string> open_with_default_handler(std::string_view url) {
     expect_ui_thread();
     return open_with_default_handler_impl(url);
   }
@@ -197,11 +197,11 @@ class Backend {
   // The calling thread becomes the UI thread.
   Backend() = default;
 
-  virtual Result<void, std::string> open_window_impl(const WindowOptions& window, const WebViewOptions& webview,
-                                                     PageEvents& events) = 0;
+  virtual base::Result<void, std::string> open_window_impl(const WindowOptions& window, const WebViewOptions& webview,
+                                                           PageEvents& events) = 0;
   virtual int run_impl() = 0;
   virtual void evaluate_script_impl(std::string_view webview, std::string script) = 0;
-  virtual Result<void, std::string> open_with_default_handler_impl(std::string_view url) = 0;
+  virtual base::Result<void, std::string> open_with_default_handler_impl(std::string_view url) = 0;
   virtual std::optional<WindowState> window_state_impl(std::string_view label) const = 0;
   virtual std::optional<Monitor> current_monitor_impl(std::string_view label) const = 0;
   virtual std::optional<Monitor> primary_monitor_impl() const = 0;
@@ -229,6 +229,6 @@ struct BackendOptions {
 };
 
 // Starts the toolkit. Fails when it cannot run here (for example, no display).
-Result<std::unique_ptr<Backend>, std::string> make_backend(const BackendOptions& options);
+base::Result<std::unique_ptr<Backend>, std::string> make_backend(const BackendOptions& options);
 
 }  // namespace fw::backend

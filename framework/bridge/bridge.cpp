@@ -58,7 +58,7 @@ class PageReplySink final : public ReplySink {
 
   ~PageReplySink() override {
     // Nobody answered: tell the page rather than leave its promise pending.
-    if (reply_) hand(false, json_string(unanswered_text(command_)));
+    if (reply_) hand(false, base::json_string(unanswered_text(command_)));
   }
 
   void send(bool ok, std::string json) override { hand(ok, std::move(json)); }
@@ -110,7 +110,7 @@ void Bridge::message(std::string_view webview, std::string_view window, std::str
   CallMessage& message = *parsed;
   if (message.key != key_) {
     std::fprintf(stderr, "bridge: dropped a call of %s without this run's invocation key\n",
-                 json_string(message.command).c_str());
+                 base::json_string(message.command).c_str());
     hold_unanswered(std::move(reply));
     return;
   }

@@ -21,6 +21,6 @@ struct CallMessage {
 // Reads one posted text. Fails (with a short reason) on anything that is not such a message, and on a text
 // nested deeper than the JSON reader's limit ("nested deeper than 128 levels"). A lone UTF-16 surrogate escape
 // reads as U+FFFD.
-Result<CallMessage, std::string> parse_call_message(std::string_view text);
+base::Result<CallMessage, std::string> parse_call_message(std::string_view text);
 
 }  // namespace fw

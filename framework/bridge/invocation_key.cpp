@@ -7,14 +7,14 @@
 
 namespace fw {
 
-Result<std::string, std::string> make_invocation_key() {
+base::Result<std::string, std::string> make_invocation_key() {
   unsigned char bytes[32];
   std::size_t filled = 0;
   while (filled < sizeof bytes) {
     const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return err(std::string("cannot read random bytes: ") + std::strerror(errno));
+      return base::err(std::string("cannot read random bytes: ") + std::strerror(errno));
     }
     filled += std::size_t(got);
   }

@@ -9,6 +9,6 @@
 namespace fw {
 
 // 32 random bytes from the kernel, as 64 lower-case hex digits.
-Result<std::string, std::string> make_invocation_key();
+base::Result<std::string, std::string> make_invocation_key();
 
 }  // namespace fw

@@ -23,16 +23,16 @@ void* context_thread_entry(void* slot_ptr) {
   try {
     slot->result.emplace(slot->factory());
   } catch (const std::exception& e) {
-    slot->result.emplace(err(std::string(e.what())));
+    slot->result.emplace(base::err(std::string(e.what())));
   } catch (...) {
-    slot->result.emplace(err(std::string("unknown exception")));
+    slot->result.emplace(base::err(std::string("unknown exception")));
   }
   return nullptr;
 }
 
-Result<Context, std::string> build_context_on_thread(ContextFactory factory, ThreadCreate create) {
+base::Result<Context, std::string> build_context_on_thread(ContextFactory factory, ThreadCreate create) {
   const auto cannot_create = [](int error) {
-    return err(fmt::format("unable to create thread with 8MiB stack: {}", os_error(error)));
+    return base::err(fmt::format("unable to create thread with 8MiB stack: {}", os_error(error)));
   };
   pthread_attr_t attributes;
   if (int error = pthread_attr_init(&attributes); error != 0) return cannot_create(error);
@@ -47,9 +47,10 @@ Result<Context, std::string> build_context_on_thread(ContextFactory factory, Thr
   if (error != 0) return cannot_create(error);
   pthread_join(thread, nullptr);
 
-  if (!slot.result) return err(fmt::format("thread '{}' ended without a result\n{}", kContextThreadName, kContextFailed));
+  if (!slot.result) return base::err(fmt::format("thread '{}' ended without a result\n{}", kContextThreadName, kContextFailed));
   if (!slot.result->ok()) {
-    return err(fmt::format("thread '{}' failed: {}\n{}", kContextThreadName, slot.result->error(), kContextFailed));
+    return base::err(
+        fmt::format("thread '{}' failed: {}\n{}", kContextThreadName, slot.result->error(), kContextFailed));
   }
   return std::move(*slot.result).value();
 }

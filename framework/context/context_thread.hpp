@@ -22,14 +22,14 @@ namespace fw {
 inline constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;  // 8,388,608 bytes
 inline constexpr const char* kContextThreadName = "app-context";
 
-using ContextFactory = std::function<Result<Context, std::string>()>;
+using ContextFactory = std::function<base::Result<Context, std::string>()>;
 // Same contract as pthread_create.
 using ThreadCreate = std::function<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>;
 
 // The place for the result: the thread runs `factory` into `result`.
 struct ContextSlot {
   ContextFactory factory;
-  std::optional<Result<Context, std::string>> result;
+  std::optional<base::Result<Context, std::string>> result;
 };
 
 // The context thread's entry: `slot` is a ContextSlot*. Runs the factory (an exception counts as its
@@ -41,6 +41,7 @@ void* context_thread_entry(void* slot);
 // - "unable to create thread with 8MiB stack: <os error>" when the thread cannot be created;
 // - the context thread's failure report, then the line
 //   "The generated application context failed during its creation." when the factory fails.
-Result<Context, std::string> build_context_on_thread(ContextFactory factory, ThreadCreate create = pthread_create);
+base::Result<Context, std::string> build_context_on_thread(ContextFactory factory,
+                                                           ThreadCreate create = pthread_create);
 
 }  // namespace fw

@@ -13,7 +13,7 @@ TEST(ContextThread, BuildsTheContextOnAThreadWithAnEightMebibyteStack) {
   char name[16] = {};
   pthread_t caller = pthread_self();
   bool other_thread = false;
-  auto context = build_context_on_thread([&]() -> Result<Context, std::string> {
+  auto context = build_context_on_thread([&]() -> base::Result<Context, std::string> {
     pthread_attr_t attributes;
     pthread_getattr_np(pthread_self(), &attributes);
     pthread_attr_getstacksize(&attributes, &stack_size);
@@ -34,7 +34,7 @@ TEST(ContextThread, BuildsTheContextOnAThreadWithAnEightMebibyteStack) {
 TEST(ContextThread, ReportsAThreadThatCannotBeCreated) {
   bool ran = false;
   auto context = build_context_on_thread(
-      [&]() -> Result<Context, std::string> {
+      [&]() -> base::Result<Context, std::string> {
         ran = true;
         return Context{};
       },
@@ -45,12 +45,14 @@ TEST(ContextThread, ReportsAThreadThatCannotBeCreated) {
 }
 
 TEST(ContextThread, ReportsAFailedContextCreation) {
-  auto failed = build_context_on_thread([]() -> Result<Context, std::string> { return err(std::string("bad URL")); });
+  auto failed = build_context_on_thread(
+      []() -> base::Result<Context, std::string> { return base::err(std::string("bad URL")); });
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(),
             "thread 'app-context' failed: bad URL\nThe generated application context failed during its creation.");
 
-  auto thrown = build_context_on_thread([]() -> Result<Context, std::string> { throw std::runtime_error("boom"); });
+  auto thrown =
+      build_context_on_thread([]() -> base::Result<Context, std::string> { throw std::runtime_error("boom"); });
   ASSERT_FALSE(thrown.ok());
   EXPECT_EQ(thrown.error(),
             "thread 'app-context' failed: boom\nThe generated application context failed during its creation.");

@@ -43,9 +43,9 @@ std::string SemVer::to_string() const {
   return out;
 }
 
-Result<SemVer, std::string> parse_semver(std::string_view text) {
+base::Result<SemVer, std::string> parse_semver(std::string_view text) {
   const auto invalid = [text](std::string_view why) {
-    return err(fmt::format("invalid semantic version \"{}\": {}", text, why));
+    return base::err(fmt::format("invalid semantic version \"{}\": {}", text, why));
   };
   SemVer version;
   std::string_view core = text;

@@ -21,6 +21,6 @@ struct SemVer {
 };
 
 // Reads "1.0.0", "2.1.3-rc.1+build.5". Numbers have no leading zeros; identifiers use [0-9A-Za-z-].
-Result<SemVer, std::string> parse_semver(std::string_view text);
+base::Result<SemVer, std::string> parse_semver(std::string_view text);
 
 }  // namespace fw

@@ -14,8 +14,10 @@ std::string Url::to_string() const {
   return out + path;
 }
 
-Result<Url, std::string> parse_url(std::string_view text) {
-  const auto invalid = [text](std::string_view why) { return err(fmt::format("invalid URL \"{}\": {}", text, why)); };
+base::Result<Url, std::string> parse_url(std::string_view text) {
+  const auto invalid = [text](std::string_view why) {
+    return base::err(fmt::format("invalid URL \"{}\": {}", text, why));
+  };
   Url url;
   const std::size_t colon = text.find("://");
   if (colon == std::string_view::npos || colon == 0) return invalid("expected scheme://host");

@@ -22,6 +22,6 @@ struct Url {
 };
 
 // Reads "http://localhost:1420/"; fails with a text naming what is wrong.
-Result<Url, std::string> parse_url(std::string_view text);
+base::Result<Url, std::string> parse_url(std::string_view text);
 
 }  // namespace fw

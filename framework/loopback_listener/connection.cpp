@@ -30,13 +30,13 @@ ConnectionOutcome handle_request(std::span<const char> buffer, std::uint16_t por
   bool host_is_localhost = false;
   for (std::size_t i = 0; i < head.header_count; ++i) {
     const Header& header = head.headers[i];
-    if (header.name == "Host") host_is_localhost = text::utf8_lossy(header.value).starts_with("localhost");
-    if (header.name == "Full-Url") return {ConnectionOutcome::Kind::Report, text::utf8_lossy(header.value), {}};
+    if (header.name == "Host") host_is_localhost = base::text::utf8_lossy(header.value).starts_with("localhost");
+    if (header.name == "Full-Url") return {ConnectionOutcome::Kind::Report, base::text::utf8_lossy(header.value), {}};
   }
 
   if (head.path == "/cb")
-    fw::log::error(kListenerTarget,
-                   "Client fetched callback path but the request didn't contain the expected header.");
+    base::log::error(kListenerTarget,
+                     "Client fetched callback path but the request didn't contain the expected header.");
 
   return {ConnectionOutcome::Kind::Nothing, {}, page_reply(page(host_is_localhost ? "localhost" : "127.0.0.1", port))};
 }

@@ -32,7 +32,7 @@ std::string expected_reply(std::string_view host, std::uint16_t port) {
 
 class HandleRequest : public ::testing::Test {
  protected:
-  fw::testing::LogCapture log;
+  base::testing::LogCapture log;
 };
 
 TEST_F(HandleRequest, PlainRequestsGetThePageWrittenForTheirHost) {

@@ -71,7 +71,7 @@ class Loop {
         waits.push_back({open.socket.fd(), static_cast<short>(open.replying() ? POLLOUT : POLLIN), 0});
       if (::poll(waits.data(), waits.size(), wait_ms()) < 0) {
         if (errno != EINTR)
-          fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
+          base::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
         continue;
       }
       // The connections first, in the order they came, then the new ones.
@@ -101,7 +101,7 @@ class Loop {
       if (connection.fd() < 0) {
         // A connection that went away before it was accepted leaves nothing.
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-          fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
+          base::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
         if (errno != EINTR) return;
         continue;
       }
@@ -124,7 +124,7 @@ class Loop {
     std::array<char, kReadBufferSize> buffer{};
     const ssize_t n = ::recv(open.socket.fd(), buffer.data(), buffer.size(), 0);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return false;  // nothing yet
-    if (n < 0) fw::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
+    if (n < 0) base::log::error(kListenerTarget, "Error reading incoming connection: {}", os_error_text(errno));
     ConnectionOutcome outcome = handle_request(buffer, port_, page_);
     if (!outcome.reply.empty()) {
       open.reply = std::move(outcome.reply);
@@ -171,14 +171,14 @@ std::string os_error_text(int error_number) {
   return std::string(std::strerror(error_number)) + " (os error " + std::to_string(error_number) + ")";
 }
 
-Result<std::uint16_t, std::string> start(ListenerConfig config, RedirectHandler handler) {
+base::Result<std::uint16_t, std::string> start(ListenerConfig config, RedirectHandler handler) {
   auto bound = bind_first_free(config.ports);
-  if (!bound) return fw::err(std::move(bound).error());
+  if (!bound) return base::err(std::move(bound).error());
 
   sockaddr_in address{};
   socklen_t length = sizeof address;
   if (::getsockname(bound->sockets.front().fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    return fw::err(os_error_text(errno));
+    return base::err(os_error_text(errno));
   const std::uint16_t port = ntohs(address.sin_port);
 
   try {
@@ -186,17 +186,17 @@ Result<std::uint16_t, std::string> start(ListenerConfig config, RedirectHandler 
                 std::move(handler))
       .detach();
   } catch (const std::system_error& e) {
-    return fw::err(std::string(e.what()));
+    return base::err(std::string(e.what()));
   }
   return port;
 }
 
-Result<void, std::string> cancel(std::uint16_t port) {
+base::Result<void, std::string> cancel(std::uint16_t port) {
   Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (socket.fd() < 0) return fw::err(os_error_text(errno));
+  if (socket.fd() < 0) return base::err(os_error_text(errno));
   const sockaddr_in address = loopback(port);
   if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-    return fw::err(os_error_text(errno));
+    return base::err(os_error_text(errno));
   write_all(socket.fd(), std::string_view("\x01\x03\x03\x07", 4));
   return {};
 }

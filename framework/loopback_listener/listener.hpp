@@ -39,10 +39,10 @@ struct ListenerConfig {
 // Binds, starts the listener thread and returns the bound port. When no port can be bound on every loopback
 // address, fails with the last bind error's text (e.g. "Address already in use (os error 98)"); no thread is
 // started then.
-Result<std::uint16_t, std::string> start(ListenerConfig config, RedirectHandler handler);
+base::Result<std::uint16_t, std::string> start(ListenerConfig config, RedirectHandler handler);
 
 // Stops the listener on `port` by sending it the stop bytes 1, 3, 3, 7 (over 127.0.0.1, which it always holds).
-Result<void, std::string> cancel(std::uint16_t port);
+base::Result<void, std::string> cancel(std::uint16_t port);
 
 // "<strerror text> (os error <n>)"
 std::string os_error_text(int error_number);

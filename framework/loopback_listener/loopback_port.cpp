@@ -18,7 +18,7 @@ bool means_no_ipv6(int error_number) { return error_number == EAFNOSUPPORT || er
 
 BindAttempt bind_loopback(int family, std::uint16_t port) {
   Socket socket(::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (socket.fd() < 0) return fw::err(errno);
+  if (socket.fd() < 0) return base::err(errno);
   const int yes = 1;  // a port whose earlier connections linger in TIME_WAIT can be bound again
   ::setsockopt(socket.fd(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   int bound;
@@ -35,11 +35,11 @@ BindAttempt bind_loopback(int family, std::uint16_t port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bound = ::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
   }
-  if (bound != 0 || ::listen(socket.fd(), SOMAXCONN) != 0) return fw::err(errno);
+  if (bound != 0 || ::listen(socket.fd(), SOMAXCONN) != 0) return base::err(errno);
   return socket;
 }
 
-Result<BoundPort, std::string> bind_first_free(std::span<const std::uint16_t> ports, const LoopbackBinder& bind) {
+base::Result<BoundPort, std::string> bind_first_free(std::span<const std::uint16_t> ports, const LoopbackBinder& bind) {
   std::string last_error = "no port to listen on";
   for (std::uint16_t port : ports) {
     BindAttempt ipv4 = bind(AF_INET, port);
@@ -58,7 +58,7 @@ Result<BoundPort, std::string> bind_first_free(std::span<const std::uint16_t> po
     }
     return bound;
   }
-  return fw::err(last_error);
+  return base::err(last_error);
 }
 
 }  // namespace fw::loopback_listener

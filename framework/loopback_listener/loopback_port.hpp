@@ -16,7 +16,7 @@
 namespace fw::loopback_listener {
 
 // A listening socket, or the errno of the failure to make one.
-using BindAttempt = Result<Socket, int>;
+using BindAttempt = base::Result<Socket, int>;
 
 // Binds and listens, non-blocking, on the loopback address of `family` (AF_INET: 127.0.0.1, AF_INET6: ::1).
 BindAttempt bind_loopback(int family, std::uint16_t port);
@@ -32,7 +32,7 @@ struct BoundPort {
 // Binds the first port of `ports` that is free on both addresses, 127.0.0.1 first. Without IPv6 (the family
 // is not supported, or ::1 is not assigned), 127.0.0.1 alone is enough. When no port can be had, fails with
 // the last failure's text, e.g. "Address already in use (os error 98)"; nothing stays bound then.
-Result<BoundPort, std::string> bind_first_free(std::span<const std::uint16_t> ports,
-                                               const LoopbackBinder& bind = bind_loopback);
+base::Result<BoundPort, std::string> bind_first_free(std::span<const std::uint16_t> ports,
+                                                     const LoopbackBinder& bind = bind_loopback);
 
 }  // namespace fw::loopback_listener

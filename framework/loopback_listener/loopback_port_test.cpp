@@ -24,7 +24,7 @@ struct ScriptedBinder {
   LoopbackBinder binder() {
     return [this](int family, std::uint16_t port) -> BindAttempt {
       attempts.emplace_back(family, port);
-      if (auto failure = failures.find({family, port}); failure != failures.end()) return fw::err(failure->second);
+      if (auto failure = failures.find({family, port}); failure != failures.end()) return base::err(failure->second);
       return Socket(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     };
   }

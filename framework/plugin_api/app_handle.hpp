@@ -22,11 +22,11 @@ class AppServices {
 
   // The application data directory and the local one (both "<XDG data home>/<identifier>" here).
   // Fails with "UnknownPath" when no home can be found.
-  virtual Result<std::filesystem::path, std::string> app_data_dir() const = 0;
-  virtual Result<std::filesystem::path, std::string> app_local_data_dir() const = 0;
+  virtual base::Result<std::filesystem::path, std::string> app_data_dir() const = 0;
+  virtual base::Result<std::filesystem::path, std::string> app_local_data_dir() const = 0;
 
   // Sends an event with a JSON payload to every web view's listeners of `event`.
-  virtual Result<void, std::string> emit(std::string_view event, std::string payload_json) = 0;
+  virtual base::Result<void, std::string> emit(std::string_view event, std::string payload_json) = 0;
 
   // Runs `task` on the asynchronous runtime's worker pool.
   virtual void spawn(std::function<void()> task) = 0;
@@ -35,7 +35,7 @@ class AppServices {
   virtual Plugin* plugin(std::string_view name) const = 0;
 
   // Opens an address with the desktop's default handler (no shell involved).
-  virtual Result<void, std::string> open_with_default_handler(std::string_view url) = 0;
+  virtual base::Result<void, std::string> open_with_default_handler(std::string_view url) = 0;
 
   // Ends the event loop with this exit status.
   virtual void exit(int status) = 0;

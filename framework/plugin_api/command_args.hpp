@@ -25,14 +25,14 @@ class CommandArgs {
   CommandArgs(std::string_view command, const Invoke& call) : CommandArgs(command, call.args, call.bytes_payload) {}
 
   // The value under `key`, of any JSON type (null included).
-  Result<const rapidjson::Value*, std::string> value(std::string_view key) const;
+  base::Result<const rapidjson::Value*, std::string> value(std::string_view key) const;
 
   // The value under `key`, or nullptr when the key is missing or null (or the call sent bytes).
   const rapidjson::Value* optional(std::string_view key) const;
 
-  Result<std::string, std::string> string(std::string_view key) const;
-  Result<std::uint32_t, std::string> u32(std::string_view key) const;
-  Result<std::uint64_t, std::string> u64(std::string_view key) const;
+  base::Result<std::string, std::string> string(std::string_view key) const;
+  base::Result<std::uint32_t, std::string> u32(std::string_view key) const;
+  base::Result<std::uint64_t, std::string> u64(std::string_view key) const;
 
   // The invalid-arguments text for `key` with any reason.
   std::string invalid(std::string_view key, std::string_view reason) const;

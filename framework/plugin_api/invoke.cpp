@@ -11,6 +11,6 @@ void Responder::answer(bool ok, std::string json) {
   if (state_->sink) state_->sink->send(ok, std::move(json));
 }
 
-void Responder::reject_text(std::string_view text) { reject(json_string(text)); }
+void Responder::reject_text(std::string_view text) { reject(base::json_string(text)); }
 
 }  // namespace fw

@@ -20,7 +20,7 @@ class Plugin {
 
   // Called when the application is built, in registration order. An error stops start-up. A plug-in that
   // keeps `app` keeps a WeakAppHandle: the application owns its plug-ins.
-  virtual Result<void, std::string> init(const AppHandle& app) { (void)app; return {}; }
+  virtual base::Result<void, std::string> init(const AppHandle& app) { (void)app; return {}; }
 
   // Handles one granted page command (the part after "|"). Called on the UI thread: answer through
   // call.responder, now or later from any thread, and never block. Returns false for an unknown command.

@@ -29,18 +29,18 @@ class FakeApp : public AppServices {
   // made wait, as the worker pool drops its queue at exit; one left here would keep the app alive for ever.
   bool hold_tasks = false;
 
-  Result<std::filesystem::path, std::string> app_data_dir() const override {
-    if (data_dir.empty()) return err(std::string("UnknownPath"));
+  base::Result<std::filesystem::path, std::string> app_data_dir() const override {
+    if (data_dir.empty()) return base::err(std::string("UnknownPath"));
     return data_dir;
   }
-  Result<std::filesystem::path, std::string> app_local_data_dir() const override {
-    if (local_data_dir.empty()) return err(std::string("UnknownPath"));
+  base::Result<std::filesystem::path, std::string> app_local_data_dir() const override {
+    if (local_data_dir.empty()) return base::err(std::string("UnknownPath"));
     return local_data_dir;
   }
-  Result<void, std::string> emit(std::string_view event, std::string payload_json) override {
+  base::Result<void, std::string> emit(std::string_view event, std::string payload_json) override {
     std::lock_guard lock(mutex_);
     events_.emplace_back(std::string(event), std::move(payload_json));
-    if (emit_error) return err(*emit_error);
+    if (emit_error) return base::err(*emit_error);
     return {};
   }
   void spawn(std::function<void()> task) override {
@@ -55,10 +55,10 @@ class FakeApp : public AppServices {
     auto it = plugins.find(name);
     return it == plugins.end() ? nullptr : it->second;
   }
-  Result<void, std::string> open_with_default_handler(std::string_view url) override {
+  base::Result<void, std::string> open_with_default_handler(std::string_view url) override {
     std::lock_guard lock(mutex_);
     opened_.emplace_back(url);
-    if (open_error) return err(*open_error);
+    if (open_error) return base::err(*open_error);
     return {};
   }
   void exit(int) override {}

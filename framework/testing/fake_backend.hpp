@@ -24,13 +24,13 @@ class FakeBackend : public backend::Backend {
   }
 
  protected:
-  Result<void, std::string> open_window_impl(const backend::WindowOptions&, const backend::WebViewOptions&,
-                                             backend::PageEvents&) override {
+  base::Result<void, std::string> open_window_impl(const backend::WindowOptions&, const backend::WebViewOptions&,
+                                                   backend::PageEvents&) override {
     return {};
   }
   int run_impl() override { return 0; }
   void evaluate_script_impl(std::string_view, std::string) override {}
-  Result<void, std::string> open_with_default_handler_impl(std::string_view) override { return {}; }
+  base::Result<void, std::string> open_with_default_handler_impl(std::string_view) override { return {}; }
   std::optional<backend::WindowState> window_state_impl(std::string_view label) const override {
     if (label != "main") return std::nullopt;
     return state;

@@ -11,7 +11,7 @@
 
 using namespace nimbrel_model;
 
-using fw::testing::check;
+using base::testing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

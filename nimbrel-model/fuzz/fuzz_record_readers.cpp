@@ -10,7 +10,7 @@
 
 using namespace nimbrel_model;
 
-using fw::testing::check;
+using base::testing::check;
 
 namespace {
 

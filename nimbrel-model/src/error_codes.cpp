@@ -60,8 +60,8 @@ std::string_view long_message(ErrorCode code) { return row(code).long_text; }
 std::string_view short_message(ErrorCode code) { return row(code).short_text; }
 
 std::string_view message(ErrorCode code, std::optional<std::string> language) {
-  std::string shown = language ? "Some(" + fw::text::debug_quoted(*language) + ")" : std::string("None");
-  fw::log::debug(kErrorCodesTarget, "Language code: {}, {}", shown, short_message(code));
+  std::string shown = language ? "Some(" + base::text::debug_quoted(*language) + ")" : std::string("None");
+  base::log::debug(kErrorCodesTarget, "Language code: {}, {}", shown, short_message(code));
   return long_message(code);
 }
 
@@ -71,15 +71,15 @@ std::optional<ErrorCode> error_code_from_value(std::int64_t value) {
   return std::nullopt;
 }
 
-fw::Result<ErrorCode, std::string> error_code_from_i32(std::int32_t value) {
+base::Result<ErrorCode, std::string> error_code_from_i32(std::int32_t value) {
   if (auto code = error_code_from_value(value)) return *code;
   static const std::string one_of = one_of_text();
-  return fw::err("invalid value: " + std::to_string(value) + ", expected one of: " + one_of);
+  return base::err("invalid value: " + std::to_string(value) + ", expected one of: " + one_of);
 }
 
-fw::Result<ErrorCode, std::string> read_error_code(const rapidjson::Value& value) {
+base::Result<ErrorCode, std::string> read_error_code(const rapidjson::Value& value) {
   auto integer = read_i32(value);
-  if (!integer) return fw::err(std::move(integer).error());
+  if (!integer) return base::err(std::move(integer).error());
   return error_code_from_i32(*integer);
 }
 

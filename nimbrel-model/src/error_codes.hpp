@@ -50,10 +50,10 @@ std::string_view message(ErrorCode code, std::optional<std::string> language);
 std::optional<ErrorCode> error_code_from_value(std::int64_t value);
 
 // The member with this value, or the error "invalid value: <value>, expected one of: 0, 1, ..., 2001".
-fw::Result<ErrorCode, std::string> error_code_from_i32(std::int32_t value);
+base::Result<ErrorCode, std::string> error_code_from_i32(std::int32_t value);
 
 // Reads a code from a JSON value: a signed 32-bit integer that is one of the 17 values.
-fw::Result<ErrorCode, std::string> read_error_code(const rapidjson::Value& value);
+base::Result<ErrorCode, std::string> read_error_code(const rapidjson::Value& value);
 
 // The code's JSON form: its decimal value, e.g. "2".
 std::string write_error_code(ErrorCode code);

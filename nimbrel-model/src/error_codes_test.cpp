@@ -43,7 +43,7 @@ constexpr std::string_view kOneOf =
 
 class ErrorCodes : public ::testing::Test {
  protected:
-  fw::testing::LogCapture log;
+  base::testing::LogCapture log;
 };
 
 TEST_F(ErrorCodes, EveryCodeHasItsValueAndTexts) {
@@ -74,7 +74,7 @@ TEST_F(ErrorCodes, MessageLogsTheLanguageInDebugFormAndIgnoresIt) {
   const auto lines = log.records();
   ASSERT_EQ(lines.size(), 3u);
   for (const auto& line : lines) {
-    EXPECT_EQ(line.level, fw::log::Level::Debug);
+    EXPECT_EQ(line.level, base::log::Level::Debug);
     EXPECT_EQ(line.target, "nimbrel_model::error_codes");
   }
   EXPECT_EQ(lines[0].message,

@@ -39,7 +39,7 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
     return true;
   }
   bool String(const char* s, rapidjson::SizeType n, bool) {
-    if (!fw::text::is_valid_utf8({s, n})) return refuse_string();
+    if (!base::text::is_valid_utf8({s, n})) return refuse_string();
     if (depth_ == 1 && pending_ == Member::Message) message_ = std::string(s, n);
     scalar();
     return true;
@@ -50,7 +50,7 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
   bool EndArray(rapidjson::SizeType) { return end(); }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     const std::string_view key(s, n);
-    if (!fw::text::is_valid_utf8(key)) return refuse_string();
+    if (!base::text::is_valid_utf8(key)) return refuse_string();
     if (depth_ != 1) return true;
     pending_ = Member::Other;
     if (key == "error_code") {
@@ -89,7 +89,7 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
     if (depth_ == 1) pending_ = Member::Other;
   }
   bool start(bool object) {
-    if (static_cast<std::size_t>(depth_) >= fw::kMaxJsonDepth) {  // the bracket of one level more: refused there
+    if (static_cast<std::size_t>(depth_) >= base::kMaxJsonDepth) {  // the bracket of one level more: refused there
       error_ = nested_too_deep() + position_suffix(text_, stream_.Tell() + 1);
       return false;
     }
@@ -118,15 +118,15 @@ class VariantHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Va
 
 }  // namespace
 
-fw::Result<ErrorResponse, std::string> read_error_response(std::string_view json) {
+base::Result<ErrorResponse, std::string> read_error_response(std::string_view json) {
   TextStream stream(json);
   VariantHandler handler(json, stream);
   rapidjson::Reader reader;
   const rapidjson::ParseResult result = reader.Parse<kRecordParseFlags>(stream, handler);
-  if (handler.error()) return fw::err(*handler.error());
-  if (result.IsError()) return fw::err(syntax_error_text(json, result));
-  if (!handler.matched()) return fw::err(std::string(kNoVariant));
-  if (auto trailing = check_trailing(json, stream.Tell()); !trailing) return fw::err(trailing.error());
+  if (handler.error()) return base::err(*handler.error());
+  if (result.IsError()) return base::err(syntax_error_text(json, result));
+  if (!handler.matched()) return base::err(std::string(kNoVariant));
+  if (auto trailing = check_trailing(json, stream.Tell()); !trailing) return base::err(trailing.error());
   return handler.take();
 }
 

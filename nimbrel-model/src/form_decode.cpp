@@ -9,7 +9,7 @@ namespace nimbrel_model {
 std::string form_decode(std::string_view text) {
   std::string spaced(text);
   std::replace(spaced.begin(), spaced.end(), '+', ' ');
-  return fw::text::percent_decode(spaced);
+  return base::text::percent_decode(spaced);
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> split_query(std::string_view query) {

@@ -22,11 +22,11 @@ std::string syntax_error_text(std::string_view text, const rapidjson::ParseResul
   return words + position_suffix(text, offset < text.size() ? offset + 1 : text.size());
 }
 
-fw::Result<void, std::string> check_trailing(std::string_view text, std::size_t consumed) {
+base::Result<void, std::string> check_trailing(std::string_view text, std::size_t consumed) {
   for (std::size_t i = consumed; i < text.size(); ++i) {
     const char c = text[i];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    return fw::err("trailing characters" + position_suffix(text, i + 1));
+    return base::err("trailing characters" + position_suffix(text, i + 1));
   }
   return {};
 }

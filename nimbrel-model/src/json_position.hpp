@@ -46,6 +46,6 @@ std::string syntax_error_text(std::string_view text, const rapidjson::ParseResul
 
 // After the first value ended at `consumed`: "trailing characters" with its position if anything but
 // space, tab, line feed or carriage return follows.
-fw::Result<void, std::string> check_trailing(std::string_view text, std::size_t consumed);
+base::Result<void, std::string> check_trailing(std::string_view text, std::size_t consumed);
 
 }  // namespace nimbrel_model

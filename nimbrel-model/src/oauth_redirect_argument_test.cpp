@@ -5,7 +5,7 @@
 namespace nimbrel_model {
 namespace {
 
-fw::Result<OauthRedirect, std::string> read(const char* json) {
+base::Result<OauthRedirect, std::string> read(const char* json) {
   rapidjson::Document doc;
   doc.Parse(json);
   EXPECT_FALSE(doc.HasParseError()) << json;

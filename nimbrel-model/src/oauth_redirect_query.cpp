@@ -11,7 +11,7 @@
 
 namespace nimbrel_model {
 
-namespace json = fw::json;
+namespace json = base::json;
 
 namespace {
 
@@ -26,9 +26,9 @@ int field_index(std::string_view key) {
 }
 
 // A decimal integer with an optional sign and nothing else, within the signed 32-bit range.
-fw::Result<std::int32_t, std::string> parse_i32(std::string_view text) {
+base::Result<std::int32_t, std::string> parse_i32(std::string_view text) {
   auto failed = [](std::string_view reason) {
-    return fw::err(std::string("invalid value for field `authuser`: ") + std::string(reason));
+    return base::err(std::string("invalid value for field `authuser`: ") + std::string(reason));
   };
   if (text.empty()) return failed("cannot parse integer from empty string");
   bool negative = false;
@@ -52,7 +52,7 @@ fw::Result<std::int32_t, std::string> parse_i32(std::string_view text) {
 
 }  // namespace
 
-fw::Result<OauthRedirect, std::string> read_oauth_redirect_query(std::string_view query) {
+base::Result<OauthRedirect, std::string> read_oauth_redirect_query(std::string_view query) {
   // First pass, as the query-string reader parses: decode every key and value, refuse ill-formed UTF-8 and a
   // record key given twice (also in a bracketed form).
   struct Entry {
@@ -66,11 +66,11 @@ fw::Result<OauthRedirect, std::string> read_oauth_redirect_query(std::string_vie
     const std::size_t bracket = raw_key.find('[');
     const std::string key = form_decode(raw_key.substr(0, bracket));
     std::string value = form_decode(raw_value);
-    if (!fw::text::is_valid_utf8(key) || !fw::text::is_valid_utf8(value) || !fw::text::is_valid_utf8(form_decode(raw_key)))
-      return fw::err(std::string("invalid UTF-8 in query string"));
+    if (!base::text::is_valid_utf8(key) || !base::text::is_valid_utf8(value) || !base::text::is_valid_utf8(form_decode(raw_key)))
+      return base::err(std::string("invalid UTF-8 in query string"));
     const int field = field_index(key);
     if (field < 0) continue;
-    if (seen[static_cast<std::size_t>(field)]) return fw::err(duplicate_field(key));
+    if (seen[static_cast<std::size_t>(field)]) return base::err(duplicate_field(key));
     seen[static_cast<std::size_t>(field)] = true;
     entries.push_back({field, bracket != std::string_view::npos, std::move(value)});
   }
@@ -79,21 +79,22 @@ fw::Result<OauthRedirect, std::string> read_oauth_redirect_query(std::string_vie
   OauthRedirect record;
   for (Entry& entry : entries) {
     const auto index = static_cast<std::size_t>(entry.field);
-    if (entry.nested) return fw::err(json::invalid_type(json::describe_map(), index == kAuthuser ? "i32" : "a string"));
+    if (entry.nested)
+      return base::err(json::invalid_type(json::describe_map(), index == kAuthuser ? "i32" : "a string"));
     switch (index) {
       case 0: record.code = std::move(entry.value); break;
       case 1: record.scope = std::move(entry.value); break;
       case kAuthuser: {
         auto authuser = parse_i32(entry.value);
-        if (!authuser) return fw::err(std::move(authuser).error());
+        if (!authuser) return base::err(std::move(authuser).error());
         record.authuser = *authuser;
         break;
       }
       default: record.prompt = std::move(entry.value); break;
     }
   }
-  if (!seen[kAuthuser]) return fw::err(missing_field("authuser"));
-  if (!seen[kPrompt]) return fw::err(missing_field("prompt"));
+  if (!seen[kAuthuser]) return base::err(missing_field("authuser"));
+  if (!seen[kPrompt]) return base::err(missing_field("prompt"));
   return record;
 }
 

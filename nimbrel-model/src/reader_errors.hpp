@@ -22,11 +22,11 @@ std::string duplicate_field(std::string_view name);
 // UTF-8; a string that holds one is refused with this text.
 inline constexpr std::string_view kLoneSurrogate = "lone surrogate in hex escape";
 
-// "nested deeper than 128 levels": a text nested deeper than the JSON reader's limit (fw::kMaxJsonDepth), refused
+// "nested deeper than 128 levels": a text nested deeper than the JSON reader's limit (base::kMaxJsonDepth), refused
 // where its bracket of one level more starts, with that position, as a syntax error would be.
 std::string nested_too_deep();
 
 // A JSON integer within the signed 32-bit range.
-fw::Result<std::int32_t, std::string> read_i32(const rapidjson::Value& value);
+base::Result<std::int32_t, std::string> read_i32(const rapidjson::Value& value);
 
 }  // namespace nimbrel_model

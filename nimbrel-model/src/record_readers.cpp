@@ -18,7 +18,7 @@
 
 namespace nimbrel_model {
 
-namespace json = fw::json;
+namespace json = base::json;
 
 namespace {
 
@@ -62,7 +62,7 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   bool Uint64(std::uint64_t u) { return value({std::nullopt, Raw{u}, true}); }
   bool Double(double d) { return value({std::nullopt, Raw{d}}); }
   bool String(const char* s, rapidjson::SizeType n, bool) {
-    if (!fw::text::is_valid_utf8({s, n})) return fail(std::string(kLoneSurrogate));
+    if (!base::text::is_valid_utf8({s, n})) return fail(std::string(kLoneSurrogate));
     return value({Slot{std::string(s, n)}, Raw{std::string_view(s, n)}});
   }
   // The reader announces a bracket before it takes it from the stream.
@@ -73,7 +73,7 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
 
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     const std::string_view key(s, n);
-    if (!fw::text::is_valid_utf8(key)) return fail(std::string(kLoneSurrogate));
+    if (!base::text::is_valid_utf8(key)) return fail(std::string(kLoneSurrogate));
     if (skip_depth_ > 0) return true;
     pending_ = kNoField;
     for (std::size_t i = 0; i < shape_.fields.size(); ++i) {
@@ -165,7 +165,7 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
   }
 
   // Nesting is counted in skipped members too: a text deeper than the limit is refused where it goes too deep.
-  bool enter() { return ++depth_ <= fw::kMaxJsonDepth || fail(nested_too_deep()); }
+  bool enter() { return ++depth_ <= base::kMaxJsonDepth || fail(nested_too_deep()); }
   bool leave() {
     --depth_;
     return true;
@@ -215,14 +215,14 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
 };
 
 // Reads the text into the shape's slots, or returns the first error.
-fw::Result<std::vector<std::optional<Slot>>, std::string> read_slots(std::string_view text, const Shape& shape) {
+base::Result<std::vector<std::optional<Slot>>, std::string> read_slots(std::string_view text, const Shape& shape) {
   TextStream stream(text);
   RecordHandler handler(shape, text, stream);
   rapidjson::Reader reader;
   const rapidjson::ParseResult result = reader.Parse<kRecordParseFlags>(stream, handler);
-  if (handler.error()) return fw::err(*handler.error());
-  if (result.IsError()) return fw::err(syntax_error_text(text, result));
-  if (auto trailing = check_trailing(text, stream.Tell()); !trailing) return fw::err(trailing.error());
+  if (handler.error()) return base::err(*handler.error());
+  if (result.IsError()) return base::err(syntax_error_text(text, result));
+  if (auto trailing = check_trailing(text, stream.Tell()); !trailing) return base::err(trailing.error());
   return std::move(handler.slots());
 }
 
@@ -256,17 +256,17 @@ constexpr Shape kTokenResponse{"struct TokenResponse", "struct TokenResponse wit
 
 }  // namespace
 
-fw::Result<UserInfo, std::string> read_user_info(std::string_view json) {
+base::Result<UserInfo, std::string> read_user_info(std::string_view json) {
   auto slots = read_slots(json, kUserInfo);
-  if (!slots) return fw::err(std::move(slots).error());
+  if (!slots) return base::err(std::move(slots).error());
   auto& s = *slots;
   return UserInfo{take_string(s[0]), take_string(s[1]), std::get<bool>(*s[2]), take_string(s[3]),
                   take_string(s[4]), take_string(s[5]), take_string(s[6])};
 }
 
-fw::Result<TokenResponse, std::string> read_token_response(std::string_view json) {
+base::Result<TokenResponse, std::string> read_token_response(std::string_view json) {
   auto slots = read_slots(json, kTokenResponse);
-  if (!slots) return fw::err(std::move(slots).error());
+  if (!slots) return base::err(std::move(slots).error());
   auto& s = *slots;
   return TokenResponse{take_string(s[0]), std::get<std::int32_t>(*s[1]), take_optional(s[2]), take_optional(s[3]),
                        take_string(s[4]), take_string(s[5])};

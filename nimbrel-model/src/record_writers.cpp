@@ -6,7 +6,7 @@
 namespace nimbrel_model {
 
 std::string user_info_response_body(const UserInfo& user) {
-  return fw::JsonWriter()
+  return base::JsonWriter()
       .begin_object()
       .key("id").string(user.id)
       .key("email").string(user.email)
@@ -20,7 +20,7 @@ std::string user_info_response_body(const UserInfo& user) {
 }
 
 std::string token_response_body(const TokenResponse& token) {
-  return fw::JsonWriter()
+  return base::JsonWriter()
       .begin_object()
       .key("access_token").string(token.access_token)
       .key("expires_in").integer(token.expires_in)
@@ -33,7 +33,7 @@ std::string token_response_body(const TokenResponse& token) {
 }
 
 std::string write_oauth_redirect(const OauthRedirect& redirect) {
-  return fw::JsonWriter()
+  return base::JsonWriter()
       .begin_object()
       .key("code").optional_string(redirect.code)
       .key("scope").optional_string(redirect.scope)
@@ -44,7 +44,7 @@ std::string write_oauth_redirect(const OauthRedirect& redirect) {
 }
 
 std::string write_error_response(const ErrorResponse& error) {
-  return fw::JsonWriter()
+  return base::JsonWriter()
       .begin_object()
       .key("error_code").raw(write_error_code(error.error_code))
       .key("message").string(error.message)

@@ -57,16 +57,16 @@ struct ErrorResponse {
 };
 
 // Readers of a whole JSON text (one value, whitespace around it allowed), object or array form.
-fw::Result<UserInfo, std::string> read_user_info(std::string_view json);
-fw::Result<TokenResponse, std::string> read_token_response(std::string_view json);
+base::Result<UserInfo, std::string> read_user_info(std::string_view json);
+base::Result<TokenResponse, std::string> read_token_response(std::string_view json);
 // Object form only; any mismatch gives "data did not match any variant of untagged enum ErrorResponse".
-fw::Result<ErrorResponse, std::string> read_error_response(std::string_view json);
+base::Result<ErrorResponse, std::string> read_error_response(std::string_view json);
 
 // Reads the command argument "oauthRedirect" (object or array form); errors carry no position.
-fw::Result<OauthRedirect, std::string> read_oauth_redirect_argument(const rapidjson::Value& value);
+base::Result<OauthRedirect, std::string> read_oauth_redirect_argument(const rapidjson::Value& value);
 
 // Reads the query text of a redirect URL (after "?", without the fragment).
-fw::Result<OauthRedirect, std::string> read_oauth_redirect_query(std::string_view query);
+base::Result<OauthRedirect, std::string> read_oauth_redirect_query(std::string_view query);
 
 // Compact JSON writers: members in declaration order, none as null.
 std::string user_info_response_body(const UserInfo& user);

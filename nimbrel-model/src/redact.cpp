@@ -41,12 +41,12 @@ std::string redact_secret(std::string_view secret) {
   std::size_t characters = 0;
   std::size_t shown_bytes = 0;
   for (std::size_t pos = 0; pos < secret.size(); ++characters) {
-    const std::size_t n = std::max<std::size_t>(1, fw::text::utf8_sequence_length(secret, pos));
+    const std::size_t n = std::max<std::size_t>(1, base::text::utf8_sequence_length(secret, pos));
     pos += n;
     if (characters < kShownCharacters) shown_bytes = pos;
   }
   std::string out;
-  if (characters >= kShortestShown) out = fw::text::utf8_lossy(secret.substr(0, shown_bytes));
+  if (characters >= kShortestShown) out = base::text::utf8_lossy(secret.substr(0, shown_bytes));
   out += "\xE2\x80\xA6(" + std::to_string(characters) + " chars)";
   return out;
 }

@@ -19,13 +19,13 @@ ErrorResponse with_long_message(ErrorCode code) {
 }
 
 // The settings of a new client. Fails when the extra trusted authorities cannot be read.
-fw::Result<TransferOptions, std::string> client_options(const NetworkSettings& settings, bool status_only) {
+base::Result<TransferOptions, std::string> client_options(const NetworkSettings& settings, bool status_only) {
   TransferOptions options;
   options.connect_timeout = settings.connect_timeout;
   options.total_timeout = settings.request_timeout;
   options.status_only = status_only;
   auto trust = TrustStore::with_extra_file(settings.extra_ca_file);
-  if (!trust) return fw::err(std::move(trust).error());
+  if (!trust) return base::err(std::move(trust).error());
   options.trust = std::move(trust).value();
   return options;
 }
@@ -33,12 +33,12 @@ fw::Result<TransferOptions, std::string> client_options(const NetworkSettings& s
 // Turns a reply whose status is not a success into an ErrorResponse.
 ErrorResponse handle_error_reply(TransferOutcome reply) {
   if (!reply.error.empty()) {
-    fw::log::error(kNetworkTarget, "Failed to get response body: {}", reply.error);
+    base::log::error(kNetworkTarget, "Failed to get response body: {}", reply.error);
     return with_long_message(ErrorCode::NetworkError);
   }
   auto read = nimbrel_model::read_error_response(body_text(reply.body, reply.content_type));
   if (!read) {
-    fw::log::error(kNetworkTarget, "Failed to parse error response: {}", read.error());
+    base::log::error(kNetworkTarget, "Failed to parse error response: {}", read.error());
     return with_long_message(ErrorCode::ParseError);
   }
   return std::move(read).value();
@@ -47,38 +47,38 @@ ErrorResponse handle_error_reply(TransferOutcome reply) {
 // Tells success from failure by the reply's status.
 ReplyText read_reply(TransferOutcome reply) {
   if (reply.status == 0) {
-    fw::log::error(kNetworkTarget, "Failed to get response: {}", reply.error);
-    return fw::err(with_long_message(ErrorCode::NetworkError));
+    base::log::error(kNetworkTarget, "Failed to get response: {}", reply.error);
+    return base::err(with_long_message(ErrorCode::NetworkError));
   }
   if (reply.status == 200 || reply.status == 201) {
     if (!reply.error.empty()) {
-      fw::log::error(kNetworkTarget, "Failed to get response body: {}", reply.error);
-      return fw::err(with_long_message(ErrorCode::NetworkError));
+      base::log::error(kNetworkTarget, "Failed to get response body: {}", reply.error);
+      return base::err(with_long_message(ErrorCode::NetworkError));
     }
     return body_text(reply.body, reply.content_type);
   }
-  fw::log::error(kNetworkTarget, "Failed to get response: {}", reply.status);
-  return fw::err(handle_error_reply(std::move(reply)));
+  base::log::error(kNetworkTarget, "Failed to get response: {}", reply.status);
+  return base::err(handle_error_reply(std::move(reply)));
 }
 
 }  // namespace
 
 void Network::check_internet_connection(std::function<void(bool)> done) const {
-  fw::log::debug(kNetworkTarget, "Checking internet connection");
+  base::log::debug(kNetworkTarget, "Checking internet connection");
   auto options = client_options(settings_, /*status_only=*/true);
   if (!options) {
-    fw::log::error(kNetworkTarget, "Failed to create client for connectivity check: {}", options.error());
+    base::log::error(kNetworkTarget, "Failed to create client for connectivity check: {}", options.error());
     return done(false);
   }
   TransferLoop::next().start(PreparedRequest::get(settings_.probe_url), std::move(options).value(),
                                  [done = std::move(done)](TransferOutcome reply) {
                                    if (reply.status == 0) {
-                                     fw::log::error(kNetworkTarget, "Internet connection check failed: {}",
-                                                    reply.error);
+                                     base::log::error(kNetworkTarget, "Internet connection check failed: {}",
+                                                      reply.error);
                                      return done(false);
                                    }
-                                   fw::log::debug(kNetworkTarget, "Internet connection check successful: {}",
-                                                  status_text(reply.status));
+                                   base::log::debug(kNetworkTarget, "Internet connection check successful: {}",
+                                                    status_text(reply.status));
                                    done(reply.status >= 200 && reply.status <= 299);
                                  });
 }
@@ -87,8 +87,8 @@ void Network::send_for_text(PreparedRequest request, std::function<void(ReplyTex
   check_internet_connection([settings = settings_, request = std::move(request),
                              done = std::move(done)](bool connected) mutable {
     if (!connected) {
-      fw::log::error(kNetworkTarget, "No internet connection available");
-      return done(fw::err(ErrorResponse{ErrorCode::NetworkError, std::string(kOfflineMessage)}));
+      base::log::error(kNetworkTarget, "No internet connection available");
+      return done(base::err(ErrorResponse{ErrorCode::NetworkError, std::string(kOfflineMessage)}));
     }
     auto options = client_options(settings, /*status_only=*/false);
     TransferOptions sending;
@@ -105,7 +105,7 @@ void Network::send_for_text(PreparedRequest request, std::function<void(ReplyTex
 }
 
 ErrorResponse Network::parse_failure(std::string reader_error) {
-  fw::log::error(kNetworkTarget, "Failed to parse response: {}", reader_error);
+  base::log::error(kNetworkTarget, "Failed to parse response: {}", reader_error);
   return ErrorResponse{ErrorCode::ParseError, std::move(reader_error)};
 }
 

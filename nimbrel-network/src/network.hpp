@@ -23,14 +23,14 @@ inline constexpr std::string_view kOfflineMessage =
     "No internet connection. Please check your network settings and try again.";
 
 template <class T>
-using Completion = std::function<void(fw::Result<T, nimbrel_model::ErrorResponse>)>;
+using Completion = std::function<void(base::Result<T, nimbrel_model::ErrorResponse>)>;
 
 // Reads the record T from a reply's body text (the model's readers, e.g. nimbrel_model::read_user_info).
 template <class T>
-using ReplyReader = fw::Result<T, std::string> (*)(std::string_view);
+using ReplyReader = base::Result<T, std::string> (*)(std::string_view);
 
 // The successful reply's body as text, or the failure already logged and made into an ErrorResponse.
-using ReplyText = fw::Result<std::string, nimbrel_model::ErrorResponse>;
+using ReplyText = base::Result<std::string, nimbrel_model::ErrorResponse>;
 
 class Network {
  public:
@@ -45,9 +45,9 @@ class Network {
   template <class T>
   void send_request(PreparedRequest request, ReplyReader<T> read, Completion<T> done) const {
     send_for_text(std::move(request), [read, done = std::move(done)](ReplyText text) {
-      if (!text) return done(fw::err(std::move(text).error()));
+      if (!text) return done(base::err(std::move(text).error()));
       auto record = read(text.value());
-      if (!record) return done(fw::err(parse_failure(std::move(record).error())));
+      if (!record) return done(base::err(parse_failure(std::move(record).error())));
       done(std::move(record).value());
     });
   }

@@ -27,7 +27,7 @@ using testing::FakeReply;
 using testing::lines_are;
 using testing::shared_test_certificates;
 
-using ProfileResult = fw::Result<UserInfo, ErrorResponse>;
+using ProfileResult = base::Result<UserInfo, ErrorResponse>;
 
 constexpr const char* kUserJson =
     R"({"id":"1","email":"a@b.c","verified_email":true,"name":"A B","given_name":"A","family_name":"B",)"

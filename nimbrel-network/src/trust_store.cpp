@@ -16,7 +16,7 @@
 namespace nimbrel_network {
 namespace {
 
-fw::Result<void, std::string> fill(X509_STORE* store, const std::string& extra_pem_file) {
+base::Result<void, std::string> fill(X509_STORE* store, const std::string& extra_pem_file) {
   X509_STORE_set_default_paths(store);  // the system's bundle (SSL_CERT_FILE / SSL_CERT_DIR if set)
   // The verification flags libcurl sets on the store of each connection, set here once: its later
   // setting of them then changes nothing in a store that several threads share.
@@ -24,7 +24,7 @@ fw::Result<void, std::string> fill(X509_STORE* store, const std::string& extra_p
   ERR_clear_error();
   if (extra_pem_file.empty()) return {};
   std::FILE* file = std::fopen(extra_pem_file.c_str(), "rb");
-  if (!file) return fw::err(fmt::format("could not open the trusted certificate file {}", extra_pem_file));
+  if (!file) return base::err(fmt::format("could not open the trusted certificate file {}", extra_pem_file));
   int added = 0;
   while (X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr)) {
     if (X509_STORE_add_cert(store, certificate) == 1) ++added;
@@ -32,17 +32,17 @@ fw::Result<void, std::string> fill(X509_STORE* store, const std::string& extra_p
   }
   std::fclose(file);
   ERR_clear_error();  // the read that ends the loop leaves a "no start line" error behind
-  if (added == 0) return fw::err(fmt::format("no certificate in the trusted certificate file {}", extra_pem_file));
+  if (added == 0) return base::err(fmt::format("no certificate in the trusted certificate file {}", extra_pem_file));
   return {};
 }
 
 // A new store of the system's authorities and those in `extra_pem_file`.
-fw::Result<X509_STORE*, std::string> new_store(const std::string& extra_pem_file) {
+base::Result<X509_STORE*, std::string> new_store(const std::string& extra_pem_file) {
   X509_STORE* store = X509_STORE_new();
-  if (!store) return fw::err(std::string("could not create a certificate store"));
+  if (!store) return base::err(std::string("could not create a certificate store"));
   if (auto filled = fill(store, extra_pem_file); !filled) {
     X509_STORE_free(store);
-    return fw::err(filled.error());
+    return base::err(filled.error());
   }
   return store;
 }
@@ -95,7 +95,7 @@ Registry& registry() {
 
 }  // namespace
 
-fw::Result<std::shared_ptr<const TrustStore>, std::string> TrustStore::with_extra_file(
+base::Result<std::shared_ptr<const TrustStore>, std::string> TrustStore::with_extra_file(
     const std::string& extra_pem_file) {
   Registry& built = registry();
   std::unique_lock lock(built.mutex);
@@ -111,7 +111,7 @@ fw::Result<std::shared_ptr<const TrustStore>, std::string> TrustStore::with_extr
   built.building.erase(extra_pem_file);
   if (trust) built.stores.emplace(extra_pem_file, trust);
   built.ended.notify_all();
-  if (!store) return fw::err(std::move(store).error());
+  if (!store) return base::err(std::move(store).error());
   return trust;
 }
 

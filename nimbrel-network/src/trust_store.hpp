@@ -31,7 +31,8 @@ class TrustStore {
   // The system's authorities plus those in `extra_pem_file` (none when empty). Fails when that file
   // cannot be read or holds no certificate; a failure is not remembered, a success is.
   // When another thread is building that store, waits for it instead of building it again.
-  static fw::Result<std::shared_ptr<const TrustStore>, std::string> with_extra_file(const std::string& extra_pem_file);
+  static base::Result<std::shared_ptr<const TrustStore>, std::string> with_extra_file(
+      const std::string& extra_pem_file);
 
   // Builds the store of with_extra_file(extra_pem_file) on a new thread and returns at once. Join the thread
   // before the process exits (std::jthread does on destruction): the TLS library is torn down at exit.

@@ -18,13 +18,13 @@
 namespace nimbrel_network {
 namespace {
 
-using Store = fw::Result<std::shared_ptr<const TrustStore>, std::string>;
+using Store = base::Result<std::shared_ptr<const TrustStore>, std::string>;
 
 // A store built ahead from a file that is a pipe: its build lasts until the test writes the authority into the
 // pipe. Meanwhile a store built before answers at once, and a caller of the store in the making waits for that
 // build (a build of its own would open the pipe again and never end); every caller gets the one store built.
 TEST(TrustStore, OneBuildAtATimePerStoreSharedByItsCallersAndNoneWaitsForAnotherStore) {
-  fw::testing::TempDir dir;
+  base::testing::TempDir dir;
   const auto& authority = testing::shared_test_certificates().ca_file;
   std::ifstream in(authority, std::ios::binary);
   const std::string pem{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

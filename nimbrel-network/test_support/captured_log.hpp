@@ -6,6 +6,6 @@
 
 namespace nimbrel_network::testing {
 
-using CapturedLog = fw::testing::LogCapture;
+using CapturedLog = base::testing::LogCapture;
 
 }  // namespace nimbrel_network::testing

@@ -17,7 +17,7 @@ inline constexpr std::string_view kProductName = "Quorvane";
 inline constexpr std::string_view kIdentifier = "com.quorvane.app";
 
 // The context by value; it does not fail (the result is the context thread's contract).
-fw::Result<fw::Context, std::string> app_context();
+base::Result<fw::Context, std::string> app_context();
 
 // The window permissions, resolved from permissions/ at build time. Like page_assets(), it is defined in a source
 // that the build writes (quorvane_acl.cpp in the build folder's src/), with the framework's permission resolver

@@ -41,7 +41,7 @@ TEST(AppContext, AnswersEveryPagePathWithTheDocumentAndLogsTheFallbacksUnderTheA
   EXPECT_EQ(root.content_type, "text/html");
   ASSERT_NE(root.body.find("<div id=\"root\">"), std::string::npos) << root.body;
 
-  fw::testing::LogCapture log;
+  base::testing::LogCapture log;
   const fw::backend::Asset profile = app.serve_asset("/profile");
   EXPECT_EQ(profile.body, root.body);
   const auto records = log.records();

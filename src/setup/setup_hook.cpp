@@ -10,7 +10,7 @@
 
 namespace quorvane::setup {
 
-fw::Result<void, std::string> setup_app(const fw::AppHandle& app) {
+base::Result<void, std::string> setup_app(const fw::AppHandle& app) {
   auto dir = app->app_local_data_dir();
   if (!dir) {
     std::fflush(stdout);
@@ -19,7 +19,7 @@ fw::Result<void, std::string> setup_app(const fw::AppHandle& app) {
     // Nothing of the program may run after this: no stores are touched, no exit hooks run.
     std::_Exit(101);
   }
-  fw::log::info(log_targets::kSetup, "App local data dir: {}", fw::text::debug_quoted(dir->string()));
+  base::log::info(log_targets::kSetup, "App local data dir: {}", base::text::debug_quoted(dir->string()));
   store::setup_stores(app);
   return {};
 }

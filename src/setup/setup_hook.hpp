@@ -11,6 +11,6 @@ namespace quorvane::setup {
 
 // Always succeeds when it returns. Without a local application data directory it writes
 // "Could not resolve app local data path.: <error>" to standard error and ends the process with status 101.
-fw::Result<void, std::string> setup_app(const fw::AppHandle& app);
+base::Result<void, std::string> setup_app(const fw::AppHandle& app);
 
 }  // namespace quorvane::setup

@@ -15,8 +15,8 @@ namespace quorvane::setup {
 namespace {
 
 namespace fs = std::filesystem;
-using fw::log::Level;
-using Line = fw::testing::LogCapture::Line;
+using base::log::Level;
+using Line = base::testing::LogCapture::Line;
 
 constexpr std::string_view kHookTarget = "brenlo_lib::setup";
 constexpr std::string_view kStoreTarget = "brenlo_lib::setup::store";
@@ -29,7 +29,7 @@ class SetupAppTest : public ::testing::Test {
     fake_->plugins.emplace("store", &plugin_);
     EXPECT_TRUE(plugin_.init(app_).ok());
   }
-  ~SetupAppTest() override { fw::log::install(nullptr); }
+  ~SetupAppTest() override { base::log::install(nullptr); }
 
   fs::path file(std::string_view name) const { return fake_->data_dir / name; }
   void write_file(std::string_view name, std::string_view text) const {
@@ -40,11 +40,11 @@ class SetupAppTest : public ::testing::Test {
     return {Level::Info, std::string(kHookTarget), "App local data dir: \"" + fake_->local_data_dir.string() + "\""};
   }
 
-  fw::testing::TempDir tmp_;
+  base::testing::TempDir tmp_;
   std::shared_ptr<fw::testing::FakeApp> fake_ = std::make_shared<fw::testing::FakeApp>();
   fw::AppHandle app_{fake_};
   fw::plugins::StorePlugin plugin_;
-  fw::testing::LogCapture log_;
+  base::testing::LogCapture log_;
 };
 
 TEST_F(SetupAppTest, FirstStart) {
@@ -65,13 +65,13 @@ TEST_F(SetupAppTest, FirstStart) {
 TEST_F(SetupAppTest, LaterStartKeepsAnyStoredValue) {
   for (std::string_view stored : {"false", "null", "\"yes\"", "0"}) {
     SCOPED_TRACE(stored);
-    fw::testing::TempDir tmp;
+    base::testing::TempDir tmp;
     auto fake = std::make_shared<fw::testing::FakeApp>();
     fake->data_dir = fake->local_data_dir = tmp.path();
     fw::plugins::StorePlugin plugin;
     fake->plugins["store"] = &plugin;
     std::ofstream(tmp.path() / ".settings.dat") << "{\"haptic_feedback\": " << stored << "}";
-    fw::testing::LogCapture log;
+    base::testing::LogCapture log;
 
     ASSERT_TRUE(setup_app(fw::AppHandle(fake)).ok());
     EXPECT_EQ(log.records(), (std::vector<Line>{{Level::Info, std::string(kHookTarget),
@@ -110,7 +110,7 @@ TEST_F(SetupAppTest, DirectoryIsLoggedInItsDiagnosticForm) {
 class MarkingApp : public fw::testing::FakeApp {
  public:
   explicit MarkingApp(fs::path mark) : mark_(std::move(mark)) {}
-  fw::Result<fs::path, std::string> app_data_dir() const override {
+  base::Result<fs::path, std::string> app_data_dir() const override {
     std::ofstream(mark_) << "store touched";
     return FakeApp::app_data_dir();
   }
@@ -119,24 +119,24 @@ class MarkingApp : public fw::testing::FakeApp {
   fs::path mark_;
 };
 
-class MarkingSink : public fw::log::Sink {
+class MarkingSink : public base::log::Sink {
  public:
   explicit MarkingSink(fs::path mark) : mark_(std::move(mark)) {}
-  void write(const fw::log::Record&) override { std::ofstream(mark_) << "logged"; }
+  void write(const base::log::Record&) override { std::ofstream(mark_) << "logged"; }
 
  private:
   fs::path mark_;
 };
 
 TEST(SetupAppDeathTest, NoLocalDataDirectoryEndsTheProgramBeforeAnyStore) {
-  fw::testing::TempDir tmp;
+  base::testing::TempDir tmp;
   auto fake = std::make_shared<MarkingApp>(tmp.path() / "touched");
   fake->data_dir = tmp.path();  // only the local directory is missing
   fw::plugins::StorePlugin plugin;
   fake->plugins["store"] = &plugin;
   EXPECT_EXIT(
       {
-        fw::log::install(std::make_shared<MarkingSink>(tmp.path() / "logged"));
+        base::log::install(std::make_shared<MarkingSink>(tmp.path() / "logged"));
         (void)setup_app(fw::AppHandle(fake));
       },
       ::testing::ExitedWithCode(101), "Could not resolve app local data path\\.: UnknownPath");

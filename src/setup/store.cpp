@@ -9,17 +9,17 @@ namespace quorvane::setup::store {
 void setup_stores(const fw::AppHandle& app) {
   // The plug-in keeps both stores open; nothing here holds on to them.
   if (auto settings = fw::plugins::open_store(app, ".settings.dat"); !settings) {
-    fw::log::error(log_targets::kSetupStore, "Error setting up store: {}.", settings.error());
+    base::log::error(log_targets::kSetupStore, "Error setting up store: {}.", settings.error());
   } else if (!(*settings)->get("haptic_feedback")) {
     // A value of any type, false included, is left as it is.
-    fw::log::info(log_targets::kSetupStore, "Set up default haptic feedback.");
+    base::log::info(log_targets::kSetupStore, "Set up default haptic feedback.");
     (void)(*settings)->set("haptic_feedback", rapidjson::Value(true));  // a boolean is always kept
   }
 
   if (auto data = fw::plugins::open_store(app, ".data.dat"); data)
-    fw::log::info(log_targets::kSetupStore, "Set up data store.");
+    base::log::info(log_targets::kSetupStore, "Set up data store.");
   else
-    fw::log::error(log_targets::kSetupStore, "Error setting up data store: {}.", data.error());
+    base::log::error(log_targets::kSetupStore, "Error setting up data store: {}.", data.error());
 }
 
 }  // namespace quorvane::setup::store

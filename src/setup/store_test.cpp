@@ -10,23 +10,23 @@
 namespace quorvane::setup::store {
 namespace {
 
-using fw::log::Level;
-using Line = fw::testing::LogCapture::Line;
+using base::log::Level;
+using Line = base::testing::LogCapture::Line;
 
 TEST(SetupStores, FailuresToOpenAreLoggedAndTheHookGoesOn) {
   auto fake = std::make_shared<fw::testing::FakeApp>();  // no data directory
   fw::plugins::StorePlugin plugin;
   fake->plugins["store"] = &plugin;
-  fw::testing::LogCapture log;
+  base::testing::LogCapture log;
   setup_stores(fw::AppHandle(fake));
-  fw::log::install(nullptr);
+  base::log::install(nullptr);
   const std::string target = "brenlo_lib::setup::store";
   EXPECT_EQ(log.records(), (std::vector<Line>{{Level::Error, target, "Error setting up store: UnknownPath."},
                                               {Level::Error, target, "Error setting up data store: UnknownPath."}}));
 }
 
 TEST(SetupStores, OpensBothStoresInThePlugin) {
-  fw::testing::TempDir tmp;
+  base::testing::TempDir tmp;
   auto fake = std::make_shared<fw::testing::FakeApp>();
   fake->data_dir = tmp.path();
   fw::plugins::StorePlugin plugin;

@@ -11,7 +11,7 @@ void command_get_consent_url(fw::AppHandle, nimbrel_networking_account::oauth::S
   if (!settings) return responder.reject_text(settings.error());
   std::string url = nimbrel_networking_account::oauth::begin_google_sign_in(
       sign_ins, settings->client_id, std::move(redirect_uri), settings->authorization_endpoint);
-  responder.resolve(fw::json_string(url));
+  responder.resolve(base::json_string(url));
 }
 
 }  // namespace quorvane::sign_in

@@ -12,7 +12,7 @@ void command_get_profile(fw::AppHandle, std::string access_token, fw::Responder 
   nimbrel_network::Network network(settings->network());
   nimbrel_networking_account::oauth::get_profile(
       network, settings->userinfo_endpoint, std::move(access_token),
-      [responder](fw::Result<nimbrel_model::UserInfo, nimbrel_model::ErrorResponse> result) mutable {
+      [responder](base::Result<nimbrel_model::UserInfo, nimbrel_model::ErrorResponse> result) mutable {
         if (result) return responder.resolve(nimbrel_model::user_info_response_body(result.value()));
         responder.reject(nimbrel_model::write_error_response(result.error()));
       });

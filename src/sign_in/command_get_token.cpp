@@ -14,7 +14,7 @@ void command_get_token(fw::AppHandle, nimbrel_networking_account::oauth::SignInS
   nimbrel_networking_account::oauth::get_token(
       network, sign_ins, settings->token_endpoint, {settings->client_id, settings->client_secret},
       std::move(oauth_redirect),
-      [responder](fw::Result<nimbrel_model::TokenResponse, nimbrel_model::ErrorResponse> result) mutable {
+      [responder](base::Result<nimbrel_model::TokenResponse, nimbrel_model::ErrorResponse> result) mutable {
         if (result) return responder.resolve(nimbrel_model::token_response_body(result.value()));
         responder.reject(nimbrel_model::write_error_response(result.error()));
       });

@@ -28,10 +28,10 @@ constexpr std::string_view kTarget = "brenlo_lib::setup::command_start_server";
 constexpr std::string_view kState = "st8AbCdEfGhIjKlMnOp";  // 19 characters
 const std::vector<std::uint16_t> kPorts{8000, 8001, 8002, 8003};
 
-using Line = fw::testing::LogCapture::Line;
+using Line = base::testing::LogCapture::Line;
 
-Line debug(std::string message) { return {fw::log::Level::Debug, std::string(kTarget), std::move(message)}; }
-Line error(std::string message) { return {fw::log::Level::Error, std::string(kTarget), std::move(message)}; }
+Line debug(std::string message) { return {base::log::Level::Debug, std::string(kTarget), std::move(message)}; }
+Line error(std::string message) { return {base::log::Level::Error, std::string(kTarget), std::move(message)}; }
 
 class StartServer : public ::testing::Test {
  protected:
@@ -61,7 +61,7 @@ class StartServer : public ::testing::Test {
     return lines;
   }
 
-  fw::testing::LogCapture log;
+  base::testing::LogCapture log;
   std::shared_ptr<fw::testing::FakeApp> fake = std::make_shared<fw::testing::FakeApp>();
   fw::AppHandle app{fake};
   std::shared_ptr<SignInSessions> sign_ins = std::make_shared<SignInSessions>();
@@ -210,7 +210,7 @@ TEST_F(StartServer, SignInRoadOverTheListener) {
   EXPECT_EQ(send_and_read(8000, "GET /cb HTTP/1.1\r\nHost: localhost:8000\r\n\r\n"), reply);
   const std::vector<Line> lines = log.records();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), (Line{fw::log::Level::Error, "fw::plugins::oauth",
+  EXPECT_EQ(lines.back(), (Line{base::log::Level::Error, "fw::plugins::oauth",
                                 "Client fetched callback path but the request didn't contain the expected header."}));
 
   // Forged reports, whether they read or not: no reply, no event, and the listener keeps waiting.

@@ -27,16 +27,16 @@ struct CurlText {
 };
 
 // The query of an absolute URL: none when it has no "?", an empty text for a bare "?".
-fw::Result<std::optional<std::string>, std::string> url_query(const std::string& url) {
+base::Result<std::optional<std::string>, std::string> url_query(const std::string& url) {
   std::unique_ptr<CURLU, CurlUrl> parsed(curl_url());
-  if (!parsed) return fw::err(std::string(curl_url_strerror(CURLUE_OUT_OF_MEMORY)));
+  if (!parsed) return base::err(std::string(curl_url_strerror(CURLUE_OUT_OF_MEMORY)));
   if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE))
-    return fw::err(std::string(curl_url_strerror(rc)));
+    return base::err(std::string(curl_url_strerror(rc)));
   char* raw = nullptr;
   const CURLUcode rc = curl_url_get(parsed.get(), CURLUPART_QUERY, &raw, 0);
   std::unique_ptr<char, CurlText> query(raw);
   if (rc == CURLUE_NO_QUERY) return std::optional<std::string>();
-  if (rc != CURLUE_OK) return fw::err(std::string(curl_url_strerror(rc)));
+  if (rc != CURLUE_OK) return base::err(std::string(curl_url_strerror(rc)));
   return std::optional<std::string>(query.get());
 }
 
@@ -44,8 +44,8 @@ fw::Result<std::optional<std::string>, std::string> url_query(const std::string&
 std::vector<std::pair<std::string, std::string>> form_pairs(std::string_view query) {
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const auto& [key, value] : nimbrel_model::split_query(query))
-    pairs.emplace_back(fw::text::utf8_lossy(nimbrel_model::form_decode(key)),
-                       fw::text::utf8_lossy(nimbrel_model::form_decode(value)));
+    pairs.emplace_back(base::text::utf8_lossy(nimbrel_model::form_decode(key)),
+                       base::text::utf8_lossy(nimbrel_model::form_decode(value)));
   return pairs;
 }
 
@@ -75,36 +75,36 @@ Verdict handle_redirect(const fw::AppHandle& app, SignInSessions& sign_ins, cons
   // leaves the listener waiting for the browser's redirect.
   const std::optional<nimbrel_networking_account::oauth::PendingSignIn> pending = sign_ins.for_port(port);
   if (!pending) {
-    fw::log::error(log_targets::kStartServer, "No sign-in is waiting for a redirect on port {}; the redirect is ignored: {}",
-                   port, nimbrel_model::redact_url_secrets(url));
+    base::log::error(log_targets::kStartServer, "No sign-in is waiting for a redirect on port {}; the redirect is ignored: {}",
+                     port, nimbrel_model::redact_url_secrets(url));
     return Verdict::KeepListening;
   }
   const auto query = url_query(url);
   const auto pairs = query && query->has_value() ? form_pairs(**query) : std::vector<std::pair<std::string, std::string>>();
   if (!carries_state(pairs, pending->state)) {
-    fw::log::error(log_targets::kStartServer,
-                   "The redirect's state does not match the one issued for this sign-in; the redirect is ignored: {}",
-                   nimbrel_model::redact_url_secrets(url));
+    base::log::error(log_targets::kStartServer,
+                     "The redirect's state does not match the one issued for this sign-in; the redirect is ignored: {}",
+                     nimbrel_model::redact_url_secrets(url));
     return Verdict::KeepListening;
   }
 
   // The sign-in's own redirect (a state implies a URL with a query): taken, whether its query reads or not.
-  fw::log::debug(log_targets::kStartServer, "Received URL: {}", nimbrel_model::redact_url_secrets(url));
+  base::log::debug(log_targets::kStartServer, "Received URL: {}", nimbrel_model::redact_url_secrets(url));
   for (const auto& [key, value] : pairs)
-    fw::log::debug(log_targets::kStartServer, "{} = {}", key,
-                   nimbrel_model::is_secret_key(key) ? nimbrel_model::redact_secret(value) : value);
+    base::log::debug(log_targets::kStartServer, "{} = {}", key,
+                     nimbrel_model::is_secret_key(key) ? nimbrel_model::redact_secret(value) : value);
 
   auto redirect = nimbrel_model::read_oauth_redirect_query(**query);
   if (!redirect) {
-    fw::log::error(log_targets::kStartServer, "Failed to read the redirect query: {}", redirect.error());
+    base::log::error(log_targets::kStartServer, "Failed to read the redirect query: {}", redirect.error());
     return Verdict::Accepted;
   }
 
   if (redirect->code) sign_ins.code_received(port, *redirect->code);
   if (auto emitted = app->emit(kRedirectEvent, nimbrel_model::write_oauth_redirect(*redirect)); emitted)
-    fw::log::debug(log_targets::kStartServer, "Emitted event.");
+    base::log::debug(log_targets::kStartServer, "Emitted event.");
   else
-    fw::log::error(log_targets::kStartServer, "Failed to emit event: {}", emitted.error());
+    base::log::error(log_targets::kStartServer, "Failed to emit event: {}", emitted.error());
   return Verdict::Accepted;
 }
 

@@ -59,8 +59,8 @@ nimbrel_network::NetworkSettings SignInSettings::network() const {
   return settings;
 }
 
-fw::Result<SignInSettings, std::string> parse_sign_in_settings(std::string_view text,
-                                                               const EnvironmentLookup& environment) {
+base::Result<SignInSettings, std::string> parse_sign_in_settings(std::string_view text,
+                                                                 const EnvironmentLookup& environment) {
   SignInSettings settings;
   std::map<std::string_view, bool> seen;
   int line_number = 0;
@@ -72,11 +72,11 @@ fw::Result<SignInSettings, std::string> parse_sign_in_settings(std::string_view 
     ++line_number;
     if (line.empty() || line.front() == '#') continue;
     size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return fw::err(fmt::format("line {} is not \"key = value\"", line_number));
+    if (equals == std::string_view::npos) return base::err(fmt::format("line {} is not \"key = value\"", line_number));
     std::string_view name = trim(line.substr(0, equals));
     const Key* key = find_key(name);
-    if (!key) return fw::err(fmt::format("unknown key `{}` on line {}", name, line_number));
-    if (seen[key->name]) return fw::err(fmt::format("key `{}` repeated on line {}", name, line_number));
+    if (!key) return base::err(fmt::format("unknown key `{}` on line {}", name, line_number));
+    if (seen[key->name]) return base::err(fmt::format("key `{}` repeated on line {}", name, line_number));
     seen[key->name] = true;
     settings.*(key->field) = std::string(trim(line.substr(equals + 1)));
   }
@@ -84,25 +84,25 @@ fw::Result<SignInSettings, std::string> parse_sign_in_settings(std::string_view 
     if (auto value = environment(key.variable)) settings.*(key.field) = std::move(*value);
   for (const Key& key : kKeys)
     if (key.required && (settings.*(key.field)).empty())
-      return fw::err(fmt::format("no value for `{}` (settings file or {})", key.name, key.variable));
+      return base::err(fmt::format("no value for `{}` (settings file or {})", key.name, key.variable));
   return settings;
 }
 
-fw::Result<SignInSettings, std::string> read_sign_in_settings(const std::filesystem::path& default_file,
-                                                              const EnvironmentLookup& environment) {
+base::Result<SignInSettings, std::string> read_sign_in_settings(const std::filesystem::path& default_file,
+                                                                const EnvironmentLookup& environment) {
   auto named = environment("QUORVANE_SETTINGS");
   std::filesystem::path file = named ? std::filesystem::path(*named) : default_file;
   std::ifstream stream(file, std::ios::binary);
   if (!stream && (named || std::filesystem::exists(file)))
-    return fw::err(fmt::format("cannot read the settings file {}", file.string()));
+    return base::err(fmt::format("cannot read the settings file {}", file.string()));
   std::ostringstream text;
   if (stream) text << stream.rdbuf();
   auto settings = parse_sign_in_settings(text.str(), environment);
-  if (!settings) return fw::err(fmt::format("{}: {}", file.string(), settings.error()));
+  if (!settings) return base::err(fmt::format("{}: {}", file.string(), settings.error()));
   return settings;
 }
 
-fw::Result<SignInSettings, std::string> load_sign_in_settings() {
+base::Result<SignInSettings, std::string> load_sign_in_settings() {
   auto settings = read_sign_in_settings(executable_directory() / kSettingsFileName,
                                         [](const char* name) -> std::optional<std::string> {
                                           const char* value = std::getenv(name);
@@ -111,8 +111,8 @@ fw::Result<SignInSettings, std::string> load_sign_in_settings() {
                                         });
   if (!settings) {
     std::string failure = fmt::format("Could not read the sign-in settings: {}", settings.error());
-    fw::log::error(log_targets::kSignInSettings, "{}", failure);
-    return fw::err(std::move(failure));
+    base::log::error(log_targets::kSignInSettings, "{}", failure);
+    return base::err(std::move(failure));
   }
   return settings;
 }

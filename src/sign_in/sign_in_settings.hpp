@@ -33,17 +33,17 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 
 // Reads the settings from the text of a settings file, then applies the environment's overrides. Fails on
 // a line that is not "key = value", an unknown or repeated key, or a required key left without a value.
-fw::Result<SignInSettings, std::string> parse_sign_in_settings(std::string_view text,
-                                                               const EnvironmentLookup& environment);
+base::Result<SignInSettings, std::string> parse_sign_in_settings(std::string_view text,
+                                                                 const EnvironmentLookup& environment);
 
 // Reads the file (QUORVANE_SETTINGS, else `default_file`) and applies the overrides. A missing default
 // file counts as empty (the environment may give everything); a file that QUORVANE_SETTINGS names must exist.
-fw::Result<SignInSettings, std::string> read_sign_in_settings(const std::filesystem::path& default_file,
-                                                              const EnvironmentLookup& environment);
+base::Result<SignInSettings, std::string> read_sign_in_settings(const std::filesystem::path& default_file,
+                                                                const EnvironmentLookup& environment);
 
 // The program's settings: "quorvane.conf" in the directory of the running executable and the process's
 // environment. A failure reads "Could not read the sign-in settings: <why>", and is logged so at error level
 // (target log_targets::kSignInSettings).
-fw::Result<SignInSettings, std::string> load_sign_in_settings();
+base::Result<SignInSettings, std::string> load_sign_in_settings();
 
 }  // namespace quorvane::sign_in

@@ -29,10 +29,10 @@
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
-using fw::generator::cpp_literal;
-using fw::generator::function_definition;
-using fw::generator::read_invocation;
-using fw::generator::write_source;
+using base::generator::cpp_literal;
+using base::generator::function_definition;
+using base::generator::read_invocation;
+using base::generator::write_source;
 
 namespace {
 

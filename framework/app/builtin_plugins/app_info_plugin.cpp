@@ -20,12 +20,13 @@ bool AppInfoPlugin::handle(std::string_view command, Invoke&& call) {
   };
   static const CommandTable<Command> commands = {
       {"name",
-       [](const AppInfoPlugin& self, Invoke& call) { call.responder.resolve(json_string(self.product_name_)); }},
-      {"version", [](const AppInfoPlugin& self, Invoke& call) { call.responder.resolve(json_string(self.version_)); }},
+       [](const AppInfoPlugin& self, Invoke& call) { call.responder.resolve(base::json_string(self.product_name_)); }},
+      {"version",
+       [](const AppInfoPlugin& self, Invoke& call) { call.responder.resolve(base::json_string(self.version_)); }},
       {"identifier",
-       [](const AppInfoPlugin& self, Invoke& call) { call.responder.resolve(json_string(self.identifier_)); }},
+       [](const AppInfoPlugin& self, Invoke& call) { call.responder.resolve(base::json_string(self.identifier_)); }},
       {kFrameworkVersionCommand,
-       [](const AppInfoPlugin&, Invoke& call) { call.responder.resolve(json_string(kFrameworkVersion)); }},
+       [](const AppInfoPlugin&, Invoke& call) { call.responder.resolve(base::json_string(kFrameworkVersion)); }},
       // Run from a build, not from an installed package.
       {"bundle_type", [](const AppInfoPlugin&, Invoke& call) { call.responder.resolve("null"); }},
       {"register_listener", kListener},

@@ -11,14 +11,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Result<fs::path, std::string> joined_paths(const Invoke& call) {
+base::Result<fs::path, std::string> joined_paths(const Invoke& call) {
   const CommandArgs args(call.command, call);
   auto paths = args.value("paths");
-  if (!paths) return err(std::move(paths).error());
-  if (!(*paths)->IsArray()) return err(args.wrong_type("paths", **paths, "a sequence"));
+  if (!paths) return base::err(std::move(paths).error());
+  if (!(*paths)->IsArray()) return base::err(args.wrong_type("paths", **paths, "a sequence"));
   fs::path out;
   for (const auto& part : (*paths)->GetArray()) {
-    if (!part.IsString()) return err(args.wrong_type("paths", part, "a string"));
+    if (!part.IsString()) return base::err(args.wrong_type("paths", part, "a string"));
     out /= fs::path(std::string(part.GetString(), part.GetStringLength()));
   }
   return out;
@@ -39,7 +39,7 @@ Command joined(Joining joining) {
     auto path = joined_paths(call);
     if (!path) return call.responder.reject_text(path.error());
     fs::path out = joining == Joining::resolve ? fs::absolute(*path) : *path;
-    call.responder.resolve(json_string(without_trailing_separator(out.lexically_normal().string())));
+    call.responder.resolve(base::json_string(without_trailing_separator(out.lexically_normal().string())));
   };
 }
 
@@ -56,26 +56,26 @@ Command on_path(PathCommand run) {
 
 void answer_normalize(Invoke& call, const fs::path& path, const std::string&) {
   const std::string normal = path.lexically_normal().string();
-  call.responder.resolve(json_string(normal.empty() ? "." : without_trailing_separator(normal)));
+  call.responder.resolve(base::json_string(normal.empty() ? "." : without_trailing_separator(normal)));
 }
 
 void answer_dirname(Invoke& call, const fs::path& path, const std::string& text) {
   if (!path.has_parent_path() || path == path.root_path())
     call.responder.reject_text("path has no parent: " + text);
   else
-    call.responder.resolve(json_string(path.parent_path().string()));
+    call.responder.resolve(base::json_string(path.parent_path().string()));
 }
 
 void answer_basename(Invoke& call, const fs::path& path, const std::string& text) {
-  std::string base = path.filename().string();
+  std::string stem = path.filename().string();
   if (call.args.IsObject() && call.args.HasMember("ext") && call.args["ext"].IsString()) {
     const std::string ext = call.args["ext"].GetString();
-    if (!ext.empty() && base.size() > ext.size() && base.ends_with(ext)) base.resize(base.size() - ext.size());
+    if (!ext.empty() && stem.size() > ext.size() && stem.ends_with(ext)) stem.resize(stem.size() - ext.size());
   }
-  if (base.empty())
+  if (stem.empty())
     call.responder.reject_text("path has no file name: " + text);
   else
-    call.responder.resolve(json_string(base));
+    call.responder.resolve(base::json_string(stem));
 }
 
 void answer_extname(Invoke& call, const fs::path& path, const std::string& text) {
@@ -83,7 +83,7 @@ void answer_extname(Invoke& call, const fs::path& path, const std::string& text)
   if (ext.size() < 2)
     call.responder.reject_text("path has no extension: " + text);
   else
-    call.responder.resolve(json_string(ext.substr(1)));
+    call.responder.resolve(base::json_string(ext.substr(1)));
 }
 
 void answer_is_absolute(Invoke& call, const fs::path& path, const std::string&) {

@@ -8,6 +8,8 @@
 namespace fw {
 namespace {
 
+using base::JsonWriter;
+
 // The window the call is about: its "label" argument, else the calling window.
 std::string label_of(const Invoke& call) {
   if (call.args.IsObject()) {

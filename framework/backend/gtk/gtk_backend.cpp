@@ -11,9 +11,9 @@
 
 namespace fw::backend {
 
-Result<std::unique_ptr<Backend>, std::string> make_backend(const BackendOptions& options) {
+base::Result<std::unique_ptr<Backend>, std::string> make_backend(const BackendOptions& options) {
   if (!options.application_name.empty()) g_set_prgname(options.application_name.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) return err(std::string("cannot open a display for the window"));
+  if (!gtk_init_check(nullptr, nullptr)) return base::err(std::string("cannot open a display for the window"));
   return std::unique_ptr<Backend>(new gtk::GtkBackend(options));
 }
 
@@ -61,9 +61,9 @@ bool GtkBackend::is_local(const char* uri) const {
   return std::string_view(uri).substr(0, prefix.size()) == prefix;
 }
 
-Result<void, std::string> GtkBackend::open_window_impl(const WindowOptions& window,
-                                                       const WebViewOptions& webview, PageEvents& events) {
-  if (window_) return err(std::string("the window is already open"));
+base::Result<void, std::string> GtkBackend::open_window_impl(const WindowOptions& window,
+                                                             const WebViewOptions& webview, PageEvents& events) {
+  if (window_) return base::err(std::string("the window is already open"));
   events_ = &events;
   webview_options_ = webview;
   window_label_ = window.label;
@@ -93,7 +93,7 @@ Result<void, std::string> GtkBackend::open_window_impl(const WindowOptions& wind
   connect_content_manager(content_, this);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
           content_, webview.message_channel.c_str(), nullptr))
-    return err("cannot register the message channel " + webview.message_channel);
+    return base::err("cannot register the message channel " + webview.message_channel);
 
 #ifdef FW_AUTOMATION
   if (options_.automation) set_up_automation();
@@ -210,13 +210,13 @@ void GtkBackend::evaluate_script_impl(std::string_view webview, std::string scri
                                       nullptr, nullptr);
 }
 
-Result<void, std::string> GtkBackend::open_with_default_handler_impl(std::string_view url) {
+base::Result<void, std::string> GtkBackend::open_with_default_handler_impl(std::string_view url) {
   const std::string address(url);
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) {
     std::string text = error ? error->message : "no default application";
     if (error) g_error_free(error);
-    return err(std::move(text));
+    return base::err(std::move(text));
   }
   return {};
 }

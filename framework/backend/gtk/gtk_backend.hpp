@@ -25,11 +25,11 @@ class GtkBackend final : public Backend {
   void window_closed();
 
  private:
-  Result<void, std::string> open_window_impl(const WindowOptions& window, const WebViewOptions& webview,
-                                             PageEvents& events) override;
+  base::Result<void, std::string> open_window_impl(const WindowOptions& window, const WebViewOptions& webview,
+                                                   PageEvents& events) override;
   int run_impl() override;
   void evaluate_script_impl(std::string_view webview, std::string script) override;
-  Result<void, std::string> open_with_default_handler_impl(std::string_view url) override;
+  base::Result<void, std::string> open_with_default_handler_impl(std::string_view url) override;
   std::optional<WindowState> window_state_impl(std::string_view label) const override;
   std::optional<Monitor> current_monitor_impl(std::string_view label) const override;
   std::optional<Monitor> primary_monitor_impl() const override;

@@ -15,11 +15,11 @@
 
 using namespace fw;
 
-using fw::testing::check;
+using base::testing::check;
 
 namespace {
 
-bool utf8(const rapidjson::Value& string) { return text::is_valid_utf8({string.GetString(), string.GetStringLength()}); }
+bool utf8(const rapidjson::Value& string) { return base::text::is_valid_utf8({string.GetString(), string.GetStringLength()}); }
 
 // The nesting of `value` (a scalar is 0), once every string and key in it has been checked to be UTF-8. Recurses:
 // the reader is what keeps this shallow.
@@ -38,17 +38,18 @@ std::size_t checked_depth(const rapidjson::Value& value) {
 
 void check_read(std::string_view text) {
   auto call = parse_call_message(text);
-  if (json_nesting_depth(text) > kMaxJsonDepth) check(!call.ok());
+  if (base::json_nesting_depth(text) > base::kMaxJsonDepth) check(!call.ok());
   if (!call) {
     check(!call.error().empty());
     return;
   }
-  check(text::is_valid_utf8(call->key) && text::is_valid_utf8(call->doc) && text::is_valid_utf8(call->command));
+  check(base::text::is_valid_utf8(call->key) && base::text::is_valid_utf8(call->doc) &&
+        base::text::is_valid_utf8(call->command));
   if (call->bytes_payload) {
     check(call->args.IsArray());
     for (const auto& b : call->args.GetArray()) check(b.IsUint() && b.GetUint() <= 255);
   }
-  check(checked_depth(call->args) < kMaxJsonDepth);  // the message's own object is one level more
+  check(checked_depth(call->args) < base::kMaxJsonDepth);  // the message's own object is one level more
 }
 
 }  // namespace

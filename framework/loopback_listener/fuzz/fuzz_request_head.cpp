@@ -12,7 +12,7 @@
 
 using namespace fw::loopback_listener;
 
-using fw::testing::check;
+using base::testing::check;
 
 namespace {
 

@@ -12,24 +12,24 @@ namespace {
 std::string payload_of(const Invoke& call) {
   if (call.args.IsObject()) {
     auto member = call.args.FindMember("payload");
-    if (member != call.args.MemberEnd()) return JsonWriter().value(member->value).take();
+    if (member != call.args.MemberEnd()) return base::JsonWriter().value(member->value).take();
   }
   return "null";
 }
 
 // The label an emit_to target names: a plain label, or {kind, label}; "" for every web view.
-Result<std::string, std::string> target_label(const Invoke& call) {
+base::Result<std::string, std::string> target_label(const Invoke& call) {
   const CommandArgs args(call.command, call);
   auto target = args.value("target");
-  if (!target) return err(std::move(target).error());
+  if (!target) return base::err(std::move(target).error());
   const rapidjson::Value& value = **target;
   if (value.IsString()) return std::string(value.GetString(), value.GetStringLength());
   if (!value.IsObject() || !value.HasMember("kind") || !value["kind"].IsString())
-    return err(args.wrong_type("target", value, "an event target"));
+    return base::err(args.wrong_type("target", value, "an event target"));
   const std::string kind = value["kind"].GetString();
   if (kind == "Any" || kind == "App") return std::string();
   if (!value.HasMember("label") || !value["label"].IsString())
-    return err(args.invalid("target", "missing field `label`"));
+    return base::err(args.invalid("target", "missing field `label`"));
   return std::string(value["label"].GetString(), value["label"].GetStringLength());
 }
 
@@ -86,7 +86,7 @@ void EventPlugin::emit(std::string_view event, std::string_view payload_json) {
 
 void EventPlugin::emit_to(std::string_view webview, std::string_view event, std::string_view payload_json) {
   for (const Listener& listener : listeners_.of(webview, event)) {
-    JsonWriter data;
+    base::JsonWriter data;
     data.begin_object().key("event").string(event).key("id").unsigned_integer(listener.id);
     data.key("payload").raw(payload_json).end_object();
     run_script_(webview, callback_script(bridge_global_, listener.callback, data.take()));

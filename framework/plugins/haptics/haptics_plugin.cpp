@@ -37,7 +37,7 @@ std::optional<std::string> check_duration(const CommandArgs& args) {
 
 }  // namespace
 
-Result<void, std::string> HapticsPlugin::init(const AppHandle& app) {
+base::Result<void, std::string> HapticsPlugin::init(const AppHandle& app) {
   (void)app;
   return {};
 }

@@ -12,7 +12,7 @@ class HapticsPlugin final : public Plugin {
 
   std::string_view name() const override { return kName; }
   // The set-up step: nothing to prepare on a desktop.
-  Result<void, std::string> init(const AppHandle& app) override;
+  base::Result<void, std::string> init(const AppHandle& app) override;
   bool handle(std::string_view command, Invoke&& call) override;
 };
 

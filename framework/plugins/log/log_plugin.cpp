@@ -40,28 +40,28 @@ int create_private_directories(const std::filesystem::path& dir) {
 LogPlugin::LogPlugin(std::string product_name, LogPluginOptions options)
     : product_name_(std::move(product_name)), options_(std::move(options)) {}
 
-Result<void, std::string> LogPlugin::init(const AppHandle& app) {
+base::Result<void, std::string> LogPlugin::init(const AppHandle& app) {
   auto local_data = app->app_local_data_dir();
   if (!local_data) {
-    return err(fmt::format("could not resolve the local app data directory for the log: {}", local_data.error()));
+    return base::err(fmt::format("could not resolve the local app data directory for the log: {}", local_data.error()));
   }
   const std::filesystem::path dir = *local_data / "logs";
   if (const int error = create_private_directories(dir); error != 0) {
-    return err(fmt::format("could not create the log directory {}: {} (os error {})", dir.string(),
-                           std::generic_category().message(error), error));
+    return base::err(fmt::format("could not create the log directory {}: {} (os error {})", dir.string(),
+                                 std::generic_category().message(error), error));
   }
   log_file_ = dir / (product_name_ + ".log");
-  auto file = log::FileOutput::open({.path = log_file_, .max_size = options_.max_file_size});
-  if (!file) return err(std::move(file).error());
+  auto file = base::log::FileOutput::open({.path = log_file_, .max_size = options_.max_file_size});
+  if (!file) return base::err(std::move(file).error());
 
   // Both standard-output outputs write through one stream, so that they share its order and its buffer.
-  auto standard_output = std::make_shared<log::StreamOutput>(options_.stdout_fd);
-  std::vector<std::shared_ptr<log::Output>> outputs{
+  auto standard_output = std::make_shared<base::log::StreamOutput>(options_.stdout_fd);
+  std::vector<std::shared_ptr<base::log::Output>> outputs{
       standard_output,
-      std::shared_ptr<log::Output>(std::move(file).value()),
+      std::shared_ptr<base::log::Output>(std::move(file).value()),
       standard_output,
   };
-  log::install(std::make_shared<log::Pipeline>(std::move(outputs), options_.clock));
+  base::log::install(std::make_shared<base::log::Pipeline>(std::move(outputs), options_.clock));
   return {};
 }
 
@@ -72,7 +72,7 @@ bool LogPlugin::handle(std::string_view command, Invoke&& call) {
     call.responder.reject_text(record.error());
     return true;
   }
-  log::write(record->level, record->target, record->message);
+  base::log::write(record->level, record->target, record->message);
   call.responder.resolve("null");
   return true;
 }

@@ -18,8 +18,8 @@ namespace fw::plugins {
 
 struct LogPluginOptions {
   int stdout_fd = STDOUT_FILENO;          // where both standard-output outputs write
-  log::Pipeline::Clock clock = {};         // the system clock unless a test fixes it
-  std::size_t max_file_size = log::FileOutput::kDefaultMaxSize;
+  base::log::Pipeline::Clock clock = {};         // the system clock unless a test fixes it
+  std::size_t max_file_size = base::log::FileOutput::kDefaultMaxSize;
 };
 
 class LogPlugin : public Plugin {
@@ -32,7 +32,7 @@ class LogPlugin : public Plugin {
   // Resolves the local app data directory, creates its "logs" folder (with the missing folders above it,
   // each for the user alone), opens the log file (rotating a full one) and installs the pipeline. Fails with
   // a text saying what could not be done.
-  Result<void, std::string> init(const AppHandle& app) override;
+  base::Result<void, std::string> init(const AppHandle& app) override;
 
   // "log" {level: 1..5, message, location?}: logs the page's record and answers null; bad arguments
   // are answered with the invalid-arguments text.

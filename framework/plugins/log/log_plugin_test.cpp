@@ -27,7 +27,7 @@ AppHandle app_with_data_in(const fs::path& dir) {
 class LogPluginTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    log::install(nullptr);
+    base::log::install(nullptr);
     if (stdout_fd_ >= 0) ::close(stdout_fd_);
   }
 
@@ -43,7 +43,7 @@ class LogPluginTest : public ::testing::Test {
     return answer;
   }
 
-  testing::TempDir dir_;
+  base::testing::TempDir dir_;
   fs::path stdout_path_ = dir_ / "stdout";
   int stdout_fd_ = -1;
 };
@@ -55,10 +55,10 @@ TEST_F(LogPluginTest, CreatesTheLogDirectoryAndInstallsTheThreeOutputs) {
   EXPECT_EQ(plugin.log_file(), local / "logs" / "Quorvane.log");
   ASSERT_TRUE(fs::is_directory(local / "logs"));
 
-  log::info("brenlo_lib::setup", "Local data dir: {}", "/x");
+  base::log::info("brenlo_lib::setup", "Local data dir: {}", "/x");
   const std::string line = "[2026-01-18][09:15:02][\x1b[36mINFO\x1b[0m][brenlo_lib::setup] Local data dir: /x\n";
-  EXPECT_EQ(testing::read_file(stdout_path_), line + line);
-  EXPECT_EQ(testing::read_file(plugin.log_file()), line);
+  EXPECT_EQ(base::testing::read_file(stdout_path_), line + line);
+  EXPECT_EQ(base::testing::read_file(plugin.log_file()), line);
 }
 
 TEST_F(LogPluginTest, CreatesTheDataFolderAndLogsForTheUserOnly) {
@@ -110,7 +110,7 @@ TEST_F(LogPluginTest, PageRecordsGoThroughThePipeline) {
   auto without = call(plugin, R"({"level":2,"message":"hello"})");
   EXPECT_TRUE(without->ok);
 
-  EXPECT_EQ(testing::read_file(plugin.log_file()),
+  EXPECT_EQ(base::testing::read_file(plugin.log_file()),
             "[2026-01-18][09:15:02][\x1b[31mERROR\x1b[0m][webview:check@quorvane://x:1:2] no token\n"
             "[2026-01-18][09:15:02][\x1b[32mDEBUG\x1b[0m][webview] hello\n");
 

@@ -5,25 +5,26 @@
 
 namespace fw::plugins {
 
-Result<PageRecord, std::string> read_page_record(const rapidjson::Value& args, bool bytes_payload) {
+base::Result<PageRecord, std::string> read_page_record(const rapidjson::Value& args, bool bytes_payload) {
   const CommandArgs reader("log", args, bytes_payload);
   auto level = reader.value("level");
-  if (!level) return err(std::move(level).error());
+  if (!level) return base::err(std::move(level).error());
   constexpr std::string_view kLevelExpected = "a log level from 1 to 5";
   const rapidjson::Value& number = **level;
-  if (!number.IsUint64() && !number.IsInt64()) return err(reader.wrong_type("level", number, kLevelExpected));
+  if (!number.IsUint64() && !number.IsInt64()) return base::err(reader.wrong_type("level", number, kLevelExpected));
   if (!number.IsUint64() || number.GetUint64() < 1 || number.GetUint64() > 5)
-    return err(reader.invalid("level", json::invalid_value(json::describe(number), kLevelExpected)));
-  static constexpr log::Level kLevels[] = {log::Level::Trace, log::Level::Debug, log::Level::Info, log::Level::Warn,
-                                           log::Level::Error};
+    return base::err(reader.invalid("level", base::json::invalid_value(base::json::describe(number), kLevelExpected)));
+  static constexpr base::log::Level kLevels[] = {base::log::Level::Trace, base::log::Level::Debug,
+                                                 base::log::Level::Info, base::log::Level::Warn,
+                                                 base::log::Level::Error};
   PageRecord record{kLevels[number.GetUint64() - 1], "webview", {}};
 
   auto message = reader.string("message");
-  if (!message) return err(std::move(message).error());
+  if (!message) return base::err(std::move(message).error());
   record.message = std::move(*message);
 
   if (const rapidjson::Value* location = reader.optional("location")) {
-    if (!location->IsString()) return err(reader.wrong_type("location", *location, "a string"));
+    if (!location->IsString()) return base::err(reader.wrong_type("location", *location, "a string"));
     record.target += ':';
     record.target.append(location->GetString(), location->GetStringLength());
   }

@@ -12,7 +12,7 @@
 namespace fw::plugins {
 
 struct PageRecord {
-  log::Level level;
+  base::log::Level level;
   std::string target;
   std::string message;
 };
@@ -20,6 +20,6 @@ struct PageRecord {
 // Fails with the invalid-arguments text of the argument reader (framework/plugin_api/command_args), e.g.
 // "invalid args `level` for command `log`: command log missing required key level".
 // `bytes_payload` says that the page sent raw bytes instead of an argument object.
-Result<PageRecord, std::string> read_page_record(const rapidjson::Value& args, bool bytes_payload);
+base::Result<PageRecord, std::string> read_page_record(const rapidjson::Value& args, bool bytes_payload);
 
 }  // namespace fw::plugins

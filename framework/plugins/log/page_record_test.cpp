@@ -12,14 +12,14 @@ rapidjson::Document parse(const char* json) {
 }
 
 TEST(PageRecord, MapsPageLevelsAndLocations) {
-  struct Case { const char* args; log::Level level; const char* target; const char* message; };
+  struct Case { const char* args; base::log::Level level; const char* target; const char* message; };
   const Case cases[] = {
-      {R"({"level":1,"message":"a"})", log::Level::Trace, "webview", "a"},
-      {R"({"level":2,"message":"b","location":"load@http://x/assets/index.js:3:9"})", log::Level::Debug,
+      {R"({"level":1,"message":"a"})", base::log::Level::Trace, "webview", "a"},
+      {R"({"level":2,"message":"b","location":"load@http://x/assets/index.js:3:9"})", base::log::Level::Debug,
        "webview:load@http://x/assets/index.js:3:9", "b"},
-      {R"({"level":3,"message":"","location":null})", log::Level::Info, "webview", ""},
-      {R"({"level":4,"message":"d","file":"f.js","line":3,"keyValues":{}})", log::Level::Warn, "webview", "d"},
-      {R"({"level":5,"message":"e {} %s","location":""})", log::Level::Error, "webview:", "e {} %s"},
+      {R"({"level":3,"message":"","location":null})", base::log::Level::Info, "webview", ""},
+      {R"({"level":4,"message":"d","file":"f.js","line":3,"keyValues":{}})", base::log::Level::Warn, "webview", "d"},
+      {R"({"level":5,"message":"e {} %s","location":""})", base::log::Level::Error, "webview:", "e {} %s"},
   };
   for (const Case& c : cases) {
     auto record = read_page_record(parse(c.args), false);

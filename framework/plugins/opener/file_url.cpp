@@ -5,7 +5,7 @@
 namespace fw::plugins {
 
 std::string file_url(const std::filesystem::path& absolute_path) {
-  return "file://" + text::percent_encode(absolute_path.string(), "/");
+  return "file://" + base::text::percent_encode(absolute_path.string(), "/");
 }
 
 }  // namespace fw::plugins

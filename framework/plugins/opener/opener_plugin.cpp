@@ -21,14 +21,14 @@ constexpr std::string_view kNotRunning = "the application is not running";
 
 OpenerPlugin::OpenerPlugin(bool open_links_on_click) : open_links_on_click_(open_links_on_click) {}
 
-Result<void, std::string> OpenerPlugin::init(const AppHandle& app) {
+base::Result<void, std::string> OpenerPlugin::init(const AppHandle& app) {
   app_ = WeakAppHandle(app);
   return {};
 }
 
 std::string OpenerPlugin::page_script(const PageGlobals& globals) const {
   if (!open_links_on_click_) return {};
-  return fmt::format("{}({});\n", link_click_function(), json_string(globals.bridge));
+  return fmt::format("{}({});\n", link_click_function(), base::json_string(globals.bridge));
 }
 
 bool OpenerPlugin::handle(std::string_view command, Invoke&& call) {

@@ -14,7 +14,7 @@ class OpenerPlugin final : public Plugin {
   explicit OpenerPlugin(bool open_links_on_click);
 
   std::string_view name() const override { return kName; }
-  Result<void, std::string> init(const AppHandle& app) override;
+  base::Result<void, std::string> init(const AppHandle& app) override;
   bool handle(std::string_view command, Invoke&& call) override;
   std::string page_script(const PageGlobals& globals) const override;
 

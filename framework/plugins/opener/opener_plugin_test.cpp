@@ -79,7 +79,7 @@ TEST_F(OpenerPluginTest, HandlerFailureReachesThePage) {
 }
 
 TEST_F(OpenerPluginTest, RevealOpensTheFolderOfAnExistingItem) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   fs::create_directories(tmp.path() / "my jobs");
   std::ofstream(tmp.path() / "my jobs" / "cv.pdf") << "%PDF";
   std::ofstream(tmp.path() / "my jobs" / "letter.txt") << "hi";

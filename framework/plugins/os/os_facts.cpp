@@ -47,7 +47,7 @@ std::string facts_json() {
       {"arch", std::string(arch())},
       {"exe_extension", std::string(kExeExtension)},
   };
-  JsonWriter json;
+  base::JsonWriter json;
   json.begin_object();
   for (const auto& [name, value] : facts) json.key(name).string(value);
   return json.end_object().take();

@@ -27,12 +27,12 @@ bool OsPlugin::handle(std::string_view command, Invoke&& call) {
   const Fact* fact = facts.find(command);
   if (!fact) return false;
   auto answer = (*fact)();
-  call.responder.resolve(answer ? json_string(*answer) : std::string("null"));
+  call.responder.resolve(answer ? base::json_string(*answer) : std::string("null"));
   return true;
 }
 
 std::string OsPlugin::page_script(const PageGlobals& globals) const {
-  return fmt::format("{}({}, {});\n", os::page_facts_function(), json_string(globals.os_facts), os::facts_json());
+  return fmt::format("{}({}, {});\n", os::page_facts_function(), base::json_string(globals.os_facts), os::facts_json());
 }
 
 }  // namespace fw::plugins

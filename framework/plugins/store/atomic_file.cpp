@@ -41,7 +41,7 @@ int fsync_retrying(int fd) {
 
 // The file that writing `path` replaces: `path` itself, or the end of its chain of symbolic links (which need
 // not exist yet). Replacing a link by a file would cut the link; its target is replaced instead.
-Result<std::filesystem::path, std::string> link_target(const std::filesystem::path& path) {
+base::Result<std::filesystem::path, std::string> link_target(const std::filesystem::path& path) {
   std::filesystem::path at = path;
   // As many links as the system follows before it gives up with ELOOP.
   for (int hops = 0; hops < 40; ++hops) {
@@ -49,11 +49,11 @@ Result<std::filesystem::path, std::string> link_target(const std::filesystem::pa
     if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
     std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
     const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
-    if (n < 0) return err(os_error("cannot read the link", at, errno));
+    if (n < 0) return base::err(os_error("cannot read the link", at, errno));
     const std::filesystem::path next(std::string(target.data(), std::min<std::size_t>(n, target.size())));
     at = next.is_absolute() ? next : at.parent_path() / next;
   }
-  return err(os_error("cannot follow the links of", path, ELOOP));
+  return base::err(os_error("cannot follow the links of", path, ELOOP));
 }
 
 // The start of the names of the temporary files that replace the file `target`: ".<name>.".
@@ -81,16 +81,16 @@ std::optional<pid_t> temporary_file_process(std::string_view name, std::string_v
 
 }  // namespace
 
-Result<std::string, ReadFailure> read_file_bytes(const std::filesystem::path& path) {
+base::Result<std::string, ReadFailure> read_file_bytes(const std::filesystem::path& path) {
   // Not blocking: a pipe where the file should be must not hold up the reader.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int error = errno;
-    return err(ReadFailure{error == ENOENT || error == ENOTDIR, std::strerror(error)});
+    return base::err(ReadFailure{error == ENOENT || error == ENOTDIR, std::strerror(error)});
   }
   auto fail = [fd](std::string reason) {
     ::close(fd);
-    return err(ReadFailure{false, std::move(reason)});
+    return base::err(ReadFailure{false, std::move(reason)});
   };
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
@@ -116,14 +116,14 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
   return std::move(bytes).value();
 }
 
-Result<void, std::string> replace_file(const std::filesystem::path& given, std::string_view contents) {
+base::Result<void, std::string> replace_file(const std::filesystem::path& given, std::string_view contents) {
   auto target = link_target(given);
-  if (!target) return err(std::move(target).error());
+  if (!target) return base::err(std::move(target).error());
   const std::filesystem::path& path = *target;
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return err("cannot create the folder " + dir.string() + ": " + ec.message());
+  if (ec) return base::err("cannot create the folder " + dir.string() + ": " + ec.message());
 
   // mkostemp creates the file with mode 0600 and a name no other writer uses.
   std::string temp_name =
@@ -131,14 +131,14 @@ Result<void, std::string> replace_file(const std::filesystem::path& given, std::
   std::vector<char> temp(temp_name.begin(), temp_name.end());
   temp.push_back('\0');
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return err(os_error("cannot create a temporary file in", dir, errno));
+  if (fd < 0) return base::err(os_error("cannot create a temporary file in", dir, errno));
   const std::filesystem::path temp_path(temp.data());
 
   auto fail = [&](std::string_view what, const std::filesystem::path& subject) {
     int error = errno;
     if (fd >= 0) ::close(fd);
     ::unlink(temp_path.c_str());
-    return err(os_error(what, subject, error));
+    return base::err(os_error(what, subject, error));
   };
   if (!write_all(fd, contents)) return fail("cannot write", temp_path);
   if (fsync_retrying(fd) != 0) return fail("cannot flush", temp_path);

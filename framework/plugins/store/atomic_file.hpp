@@ -21,7 +21,7 @@ struct ReadFailure {
 };
 
 // The file's bytes.
-Result<std::string, ReadFailure> read_file_bytes(const std::filesystem::path& path);
+base::Result<std::string, ReadFailure> read_file_bytes(const std::filesystem::path& path);
 
 // The file's bytes; nothing when it is missing or cannot be read.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
@@ -33,7 +33,7 @@ inline constexpr std::size_t kTemporaryNameExtraBytes = 16;
 
 // Replaces `path` with `contents`, as a file readable and writable by the user only (mode 0600). The folder
 // is created first, with any missing parents. On failure the old file is left as it was.
-Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view contents);
+base::Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view contents);
 
 // Removes the temporary files that replacing `path` (through its links: their target) left beside it in
 // processes that have ended: regular files named exactly as replace_file names them whose process is gone.

@@ -25,7 +25,7 @@ std::size_t files_in(const fs::path& dir) {
 }
 
 TEST(AtomicFile, CreatesFoldersAndWritesUserOnlyFile) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   const fs::path path = tmp.path() / "a" / "b" / ".account.dat";
   ASSERT_TRUE(replace_file(path, "{}").ok());
   EXPECT_EQ(read_whole_file(path), "{}");
@@ -34,7 +34,7 @@ TEST(AtomicFile, CreatesFoldersAndWritesUserOnlyFile) {
 }
 
 TEST(AtomicFile, ReplacesAnOlderFileAndItsLooserMode) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   const fs::path path = tmp.path() / ".settings.dat";
   std::ofstream(path) << "old contents that are longer than the new ones";
   ::chmod(path.c_str(), 0644);
@@ -45,7 +45,7 @@ TEST(AtomicFile, ReplacesAnOlderFileAndItsLooserMode) {
 }
 
 TEST(AtomicFile, FailureLeavesNoTemporaryFile) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   const fs::path path = tmp.path() / "taken";
   fs::create_directories(path / "inside");  // a non-empty folder cannot be replaced by a file
   auto result = replace_file(path, "{}");
@@ -68,7 +68,7 @@ TEST(AtomicFile, SavingThroughALinkReplacesItsTargetAndKeepsTheLink) {
       {"relative to the link's folder", {{"sub/s.dat", "../real/s.dat"}}, "real/s.dat"},
   };
   for (const auto& c : cases) {
-    testing::TempDir tmp;
+    base::testing::TempDir tmp;
     fs::create_directories(tmp.path() / "real");
     fs::create_directories(tmp.path() / "sub");
     std::ofstream(tmp.path() / "real" / "s.dat") << "old";
@@ -89,7 +89,7 @@ TEST(AtomicFile, SavingThroughALinkReplacesItsTargetAndKeepsTheLink) {
 }
 
 TEST(AtomicFile, ReadingTellsAMissingFileFromOneThatCannotBeRead) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   std::ofstream(tmp.path() / "file") << "bytes";
   fs::create_symlink("nowhere", tmp.path() / "dangling");
   ::mkfifo((tmp.path() / "pipe").c_str(), 0600);
@@ -119,7 +119,7 @@ TEST(AtomicFile, ReadingTellsAMissingFileFromOneThatCannotBeRead) {
 }
 
 TEST(AtomicFile, ReadingMissingOrFolderGivesNothing) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   EXPECT_FALSE(read_whole_file(tmp.path() / "missing").has_value());
   EXPECT_FALSE(read_whole_file(tmp.path()).has_value());
 }

@@ -12,13 +12,13 @@ namespace fw::plugins {
 namespace {
 
 bool is_utf8(const rapidjson::Value& text) {
-  return text::is_valid_utf8(std::string_view(text.GetString(), text.GetStringLength()));
+  return base::text::is_valid_utf8(std::string_view(text.GetString(), text.GetStringLength()));
 }
 
 }  // namespace
 
 std::optional<std::string> compact_json(const rapidjson::Value& value) {
-  JsonWriter writer;
+  base::JsonWriter writer;
   // The writer refuses a number it cannot write, and the text stops there.
   if (!writer.value(value).ok()) return std::nullopt;
   return writer.take();
@@ -45,11 +45,11 @@ std::optional<std::string> unwritable_json(const rapidjson::Value& value, std::s
   return std::nullopt;
 }
 
-Result<std::string, std::string> storable_json(const rapidjson::Value& value, std::size_t max_depth) {
-  if (auto problem = unwritable_json(value, max_depth)) return err(std::move(*problem));
+base::Result<std::string, std::string> storable_json(const rapidjson::Value& value, std::size_t max_depth) {
+  if (auto problem = unwritable_json(value, max_depth)) return base::err(std::move(*problem));
   // Bounded by `max_depth` now, the writer's recursion is too.
   auto text = compact_json(value);
-  if (!text) return err(std::string(kNumberTooLarge));
+  if (!text) return base::err(std::string(kNumberTooLarge));
   return std::move(*text);
 }
 

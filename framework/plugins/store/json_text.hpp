@@ -27,7 +27,7 @@ std::optional<std::string> unwritable_json(const rapidjson::Value& value, std::s
 // The compact JSON text of a value that a store file can hold and read back: nested at most `max_depth`
 // levels, every string and member name UTF-8, every number finite. Fails with unwritable_json's words or
 // kNumberTooLarge.
-Result<std::string, std::string> storable_json(const rapidjson::Value& value, std::size_t max_depth);
+base::Result<std::string, std::string> storable_json(const rapidjson::Value& value, std::size_t max_depth);
 
 // Parses `text` (known to be valid JSON) into a new document.
 rapidjson::Document parse_json(std::string_view text);

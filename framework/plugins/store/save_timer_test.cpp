@@ -22,7 +22,7 @@ struct ManualClock {
 };
 
 TEST(SaveTimer, BurstOfChangesGivesOneSaveAHundredMillisecondsAfterTheLast) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   ManualClock clock;
   SaveTimer timer(SaveTimer::Drive::manual, clock.source());
   auto store = Store::open(tmp.path() / "s.dat", [&](Store& s, const Store::Change&) {
@@ -48,7 +48,7 @@ TEST(SaveTimer, BurstOfChangesGivesOneSaveAHundredMillisecondsAfterTheLast) {
 }
 
 TEST(SaveTimer, EachStoreWaitsOnItsOwn) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   ManualClock clock;
   SaveTimer timer(SaveTimer::Drive::manual, clock.source());
   auto a = Store::open(tmp.path() / "a.dat");
@@ -66,7 +66,7 @@ TEST(SaveTimer, EachStoreWaitsOnItsOwn) {
 }
 
 TEST(SaveTimer, ThreadSavesOnItsOwn) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   SaveTimer timer;
   auto store = Store::open(tmp.path() / "s.dat");
   ASSERT_TRUE(store->set("haptic_feedback", rapidjson::Value(true)).ok());
@@ -78,7 +78,7 @@ TEST(SaveTimer, ThreadSavesOnItsOwn) {
 }
 
 TEST(SaveTimer, StopDropsWaitsAndIgnoresLaterRestarts) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   ManualClock clock;
   SaveTimer timer(SaveTimer::Drive::manual, clock.source());
   auto store = Store::open(tmp.path() / "s.dat");

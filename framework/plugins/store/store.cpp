@@ -10,9 +10,9 @@ namespace fw::plugins {
 namespace {
 
 // The deepest value a store keeps: its file's object is one level more, and the file must read back.
-constexpr std::size_t kMaxValueDepth = kMaxJsonDepth - 1;
+constexpr std::size_t kMaxValueDepth = base::kMaxJsonDepth - 1;
 
-std::string quoted(const std::filesystem::path& path) { return text::debug_quoted(path.string()); }
+std::string quoted(const std::filesystem::path& path) { return base::text::debug_quoted(path.string()); }
 
 }  // namespace
 
@@ -31,9 +31,9 @@ void Store::load_file() {
   if (!bytes) {
     if (bytes.error().missing) return;
     held_ = bytes.error().reason;
-    log::warn(kStoreLogTarget,
-              "Could not read store file {} ({}); the store starts empty and will not replace the file.",
-              quoted(path_), *held_);
+    base::log::warn(kStoreLogTarget,
+                    "Could not read store file {} ({}); the store starts empty and will not replace the file.",
+                    quoted(path_), *held_);
     return;
   }
   auto entries = parse_store(*bytes);
@@ -45,14 +45,14 @@ void Store::load_file() {
   kept += ".unreadable";
   if (auto copied = replace_file(kept, *bytes); !copied) {
     held_ = copied.error();
-    log::warn(kStoreLogTarget,
-              "Could not read store file {} ({}) nor keep it as {} ({}); the store starts empty and will not "
-              "replace the file.",
-              quoted(path_), entries.error(), quoted(kept), *held_);
+    base::log::warn(kStoreLogTarget,
+                    "Could not read store file {} ({}) nor keep it as {} ({}); the store starts empty and will not "
+                    "replace the file.",
+                    quoted(path_), entries.error(), quoted(kept), *held_);
     return;
   }
-  log::warn(kStoreLogTarget, "Could not read store file {} ({}); kept it as {}, the store starts empty.", quoted(path_),
-            entries.error(), quoted(kept));
+  base::log::warn(kStoreLogTarget, "Could not read store file {} ({}); kept it as {}, the store starts empty.",
+                  quoted(path_), entries.error(), quoted(kept));
 }
 
 std::optional<rapidjson::Document> Store::get(std::string_view key) const {
@@ -83,11 +83,11 @@ StoreEntries Store::entries() const {
   return *entries_;
 }
 
-Result<void, std::string> Store::set(std::string_view key, const rapidjson::Value& value,
-                                     std::optional<std::uint32_t> resource_id) {
-  if (auto problem = unwritable_key(key)) return err("key " + *problem);
+base::Result<void, std::string> Store::set(std::string_view key, const rapidjson::Value& value,
+                                           std::optional<std::uint32_t> resource_id) {
+  if (auto problem = unwritable_key(key)) return base::err("key " + *problem);
   auto text = storable_json(value, kMaxValueDepth);
-  if (!text) return err(std::move(text).error());
+  if (!text) return base::err(std::move(text).error());
   {
     std::lock_guard lock(mutex_);
     entries_to_change().insert_or_assign(std::string(key), *text);
@@ -118,11 +118,11 @@ void Store::clear(std::optional<std::uint32_t> resource_id) {
   for (const auto& [key, value] : *removed) announce(Change{key, std::nullopt, resource_id});
 }
 
-Result<void, std::string> Store::reload() {
+base::Result<void, std::string> Store::reload() {
   auto bytes = read_file_bytes(path_);
-  if (!bytes) return err("cannot read the store file " + path_.string() + ": " + bytes.error().reason);
+  if (!bytes) return base::err("cannot read the store file " + path_.string() + ": " + bytes.error().reason);
   auto entries = parse_store(*bytes);
-  if (!entries) return err("cannot read the store file " + path_.string() + ": " + entries.error());
+  if (!entries) return base::err("cannot read the store file " + path_.string() + ": " + entries.error());
   // After any save that runs, or it would put the map it took over what was just read.
   std::lock_guard save_lock(save_mutex_);
   std::lock_guard lock(mutex_);
@@ -132,11 +132,11 @@ Result<void, std::string> Store::reload() {
   return {};
 }
 
-Result<void, std::string> Store::save() { return write_file(false); }
+base::Result<void, std::string> Store::save() { return write_file(false); }
 
-Result<void, std::string> Store::save_if_changed() { return write_file(true); }
+base::Result<void, std::string> Store::save_if_changed() { return write_file(true); }
 
-Result<void, std::string> Store::write_file(bool only_if_changed) {
+base::Result<void, std::string> Store::write_file(bool only_if_changed) {
   std::lock_guard save_lock(save_mutex_);
   std::error_code ec;
   const bool missing = std::filesystem::status(path_, ec).type() == std::filesystem::file_type::not_found;
@@ -157,11 +157,11 @@ Result<void, std::string> Store::write_file(bool only_if_changed) {
     std::lock_guard lock(mutex_);
     formatting_ = nullptr;
   }
-  Result<void, std::string> written =
-      held ? err("it could not be read and is left as it is (" + *held + ")") : write_(path_, text);
+  base::Result<void, std::string> written =
+      held ? base::err("it could not be read and is left as it is (" + *held + ")") : write_(path_, text);
   if (!written) {
     if (!failure_logged_)
-      log::error(kStoreLogTarget, "Could not save store file {}: {}", quoted(path_), written.error());
+      base::log::error(kStoreLogTarget, "Could not save store file {}: {}", quoted(path_), written.error());
     failure_logged_ = true;
     return written;
   }

@@ -39,7 +39,7 @@ class Store : public std::enable_shared_from_this<Store> {
   };
   using ChangeListener = std::function<void(Store& store, const Change& change)>;
   // Replaces the file at a path with the text given; replace_file unless a test watches the saves.
-  using FileWriter = std::function<Result<void, std::string>(const std::filesystem::path&, std::string_view)>;
+  using FileWriter = std::function<base::Result<void, std::string>(const std::filesystem::path&, std::string_view)>;
 
   // Opens the store of `path` and loads its file, after removing the temporary files that saves of processes
   // that have ended left beside it (see remove_stale_temporary_files). A missing file leaves the store empty.
@@ -65,8 +65,8 @@ class Store : public std::enable_shared_from_this<Store> {
   // 127 levels (the file's object is one more), with text that is not UTF-8 (in the key or the value), or with
   // a number JSON cannot write (an infinity). The error says which, e.g. "nested deeper than 127 levels, the
   // most a store keeps".
-  Result<void, std::string> set(std::string_view key, const rapidjson::Value& value,
-                                std::optional<std::uint32_t> resource_id = {});
+  base::Result<void, std::string> set(std::string_view key, const rapidjson::Value& value,
+                                      std::optional<std::uint32_t> resource_id = {});
   // Removes the key; says whether it was there.
   bool remove(std::string_view key, std::optional<std::uint32_t> resource_id = {});
   // Removes every key.
@@ -74,21 +74,21 @@ class Store : public std::enable_shared_from_this<Store> {
 
   // Reads the file again and replaces the map with its contents. Fails, leaving the map as it was, when the
   // file cannot be read or is not a store file. A file read this way may be replaced by saves again.
-  Result<void, std::string> reload();
+  base::Result<void, std::string> reload();
 
   // Writes the whole map to the file now, replacing it atomically (through a symbolic link: its target). A
   // failure is logged as an error, once until a save succeeds again.
-  Result<void, std::string> save();
+  base::Result<void, std::string> save();
   // Saves as save() does, but only when the map holds changes not saved yet or the file does not exist;
   // otherwise leaves the file as it is and succeeds. A change made while a save runs is left for the next.
-  Result<void, std::string> save_if_changed();
+  base::Result<void, std::string> save_if_changed();
   // How many saves have succeeded.
   std::size_t save_count() const;
 
  private:
   Store(std::filesystem::path path, ChangeListener on_change, FileWriter write);
   void load_file();
-  Result<void, std::string> write_file(bool only_if_changed);
+  base::Result<void, std::string> write_file(bool only_if_changed);
   // The map, ready to be changed in place and counted as changed; called under the lock. A map a save is
   // formatting is first copied, and the save keeps the old one.
   StoreEntries& entries_to_change();

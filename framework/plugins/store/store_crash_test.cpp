@@ -53,7 +53,7 @@ std::vector<std::string> files_beside(const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
   const int kills = argc > 1 ? std::atoi(argv[1]) : 200;
-  fw::testing::TempDir tmp;
+  base::testing::TempDir tmp;
   const auto path = tmp.path() / ".account.dat";
   // Each writer starts from a file whose "n" is 0, so a later "n" shows that it had replaced the file.
   auto reset = [&] {

@@ -15,12 +15,12 @@ constexpr std::string_view kLoneSurrogate = "a string holds a lone surrogate";
 }  // namespace
 
 std::optional<std::string> unwritable_key(std::string_view key) {
-  if (!text::is_valid_utf8(key)) return std::string("not valid UTF-8");
+  if (!base::text::is_valid_utf8(key)) return std::string("not valid UTF-8");
   return std::nullopt;
 }
 
 std::string format_store(const StoreEntries& entries) {
-  JsonWriter file(JsonWriter::Layout::indented);
+  base::JsonWriter file(base::JsonWriter::Layout::indented);
   // Laid out, a value takes about twice its compact text: room for that, so a large file is not moved as it grows.
   std::size_t size = 2;
   for (const auto& [key, value] : entries) size += key.size() + 2 * value.size() + 8;
@@ -32,19 +32,19 @@ std::string format_store(const StoreEntries& entries) {
   return file.take();
 }
 
-Result<StoreEntries, std::string> parse_store(std::string_view text) {
-  auto document = read_json(text, JsonReadOptions{.validate_utf8 = true, .full_precision = true});
-  if (!document) return err(std::move(document).error().reason);
-  if (!document->IsObject()) return err(std::string("not a JSON object"));
+base::Result<StoreEntries, std::string> parse_store(std::string_view text) {
+  auto document = base::read_json(text, base::JsonReadOptions{.validate_utf8 = true, .full_precision = true});
+  if (!document) return base::err(std::move(document).error().reason);
+  if (!document->IsObject()) return base::err(std::string("not a JSON object"));
   StoreEntries entries;
   for (const auto& member : std::as_const(*document).GetObject()) {
     std::string key(member.name.GetString(), member.name.GetStringLength());
     // The reader checks the bytes of the text but lets a lone low surrogate escape ("\udc00") through as
     // three bytes that are not UTF-8, which could not be written back. The reader bounds the nesting.
-    if (unwritable_key(key) || unwritable_json(member.value, kMaxJsonDepth))
-      return err(std::string(kLoneSurrogate));
+    if (unwritable_key(key) || unwritable_json(member.value, base::kMaxJsonDepth))
+      return base::err(std::string(kLoneSurrogate));
     auto value = compact_json(member.value);
-    if (!value) return err(std::string(kNumberTooLarge));
+    if (!value) return base::err(std::string(kNumberTooLarge));
     entries.insert_or_assign(std::move(key), std::move(*value));
   }
   return entries;

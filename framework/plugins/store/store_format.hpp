@@ -27,6 +27,6 @@ std::string format_store(const StoreEntries& entries);
 // its byte offset), "not a JSON object" or "a string holds a lone surrogate" (an escape of half a UTF-16 pair,
 // which UTF-8 cannot hold). Every number reads as the nearest double to its text (or as its integer).
 // A key given twice keeps its last value.
-Result<StoreEntries, std::string> parse_store(std::string_view text);
+base::Result<StoreEntries, std::string> parse_store(std::string_view text);
 
 }  // namespace fw::plugins

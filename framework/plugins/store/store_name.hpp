@@ -14,11 +14,11 @@ namespace fw::plugins {
 // Accepts a name that is one file name in the data folder: no "/" or "\", no control character (C0, DEL, C1),
 // not ".", ".." or empty, and not "logs", the log folder. A refusal is the whole error text for the page,
 // naming the rule the name breaks.
-Result<void, std::string> check_page_store_name(std::string_view name);
+base::Result<void, std::string> check_page_store_name(std::string_view name);
 
 // Accepts a name that the folder `dir` can hold as a file name together with the suffix of the temporary
 // file a save writes beside it: at most the folder's longest file name (255 bytes when it cannot be learnt)
 // less kTemporaryNameExtraBytes. A refusal is the whole error text for the page.
-Result<void, std::string> check_store_name_length(std::string_view name, const std::filesystem::path& dir);
+base::Result<void, std::string> check_store_name_length(std::string_view name, const std::filesystem::path& dir);
 
 }  // namespace fw::plugins

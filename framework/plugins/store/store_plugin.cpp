@@ -32,7 +32,7 @@ struct StorePlugin::State {
 namespace {
 
 std::string change_payload(const Store& store, const Store::Change& change) {
-  JsonWriter payload;
+  base::JsonWriter payload;
   payload.begin_object().key("path").string(store.path().string()).key("resourceId");
   if (change.resource_id) payload.unsigned_integer(*change.resource_id); else payload.null();
   payload.key("key").string(change.key).key("value");
@@ -42,11 +42,11 @@ std::string change_payload(const Store& store, const Store::Change& change) {
 }
 
 // Places a store name: relative names go into the application data directory.
-Result<std::filesystem::path, std::string> resolve_store_path(const AppHandle& app, std::string_view name) {
+base::Result<std::filesystem::path, std::string> resolve_store_path(const AppHandle& app, std::string_view name) {
   std::filesystem::path path(name);
   if (path.is_absolute()) return path;
   auto dir = app->app_data_dir();
-  if (!dir) return err(std::move(dir).error());
+  if (!dir) return base::err(std::move(dir).error());
   return *dir / path;
 }
 
@@ -128,7 +128,7 @@ PageCommand with_key(KeyCommand run) {
 // get {key} -> [value, whether the key is there]
 void answer_get(StoreCall& on, const std::string& key) {
   auto value = on.store->get_json(key);
-  JsonWriter answer;
+  base::JsonWriter answer;
   answer.begin_array();
   if (value) answer.raw(*value).boolean(true); else answer.null().boolean(false);
   on.responder.resolve(answer.end_array().take());
@@ -153,7 +153,7 @@ enum class Listing { keys, values, entries };
 
 // keys -> [key...], values -> [value...], entries -> [[key, value]...], in key order.
 void answer_listing(StoreCall& on, Listing listing) {
-  JsonWriter answer;
+  base::JsonWriter answer;
   answer.begin_array();
   for (const auto& [key, value] : on.store->entries()) {
     if (listing == Listing::entries) answer.begin_array();
@@ -199,17 +199,17 @@ StorePlugin::StorePlugin(std::unique_ptr<SaveTimer> timer) : state_(std::make_sh
 
 StorePlugin::~StorePlugin() { state_->timer->stop(); }
 
-Result<void, std::string> StorePlugin::init(const AppHandle& app) {
+base::Result<void, std::string> StorePlugin::init(const AppHandle& app) {
   state_->adopt_app(app);
   return {};
 }
 
 SaveTimer& StorePlugin::save_timer() { return *state_->timer; }
 
-Result<std::shared_ptr<Store>, std::string> StorePlugin::open(const AppHandle& app, std::string_view name) {
+base::Result<std::shared_ptr<Store>, std::string> StorePlugin::open(const AppHandle& app, std::string_view name) {
   state_->adopt_app(app);
   auto path = resolve_store_path(app, name);
-  if (!path) return err(std::move(path).error());
+  if (!path) return base::err(std::move(path).error());
   return state_->registry->open(*path);
 }
 
@@ -244,9 +244,9 @@ bool StorePlugin::handle(std::string_view command, Invoke&& call) {
   return true;
 }
 
-Result<std::shared_ptr<Store>, std::string> open_store(const AppHandle& app, std::string_view name) {
+base::Result<std::shared_ptr<Store>, std::string> open_store(const AppHandle& app, std::string_view name) {
   auto* plugin = app ? app.plugin<StorePlugin>(StorePlugin::kName) : nullptr;
-  if (!plugin) return err(std::string("the store plug-in is not registered"));
+  if (!plugin) return base::err(std::string("the store plug-in is not registered"));
   return plugin->open(app, name);
 }
 

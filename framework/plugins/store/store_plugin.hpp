@@ -28,13 +28,13 @@ class StorePlugin final : public Plugin {
   ~StorePlugin() override;
 
   std::string_view name() const override { return kName; }
-  Result<void, std::string> init(const AppHandle& app) override;
+  base::Result<void, std::string> init(const AppHandle& app) override;
   bool handle(std::string_view command, Invoke&& call) override;
   void on_exit() override;
 
   // Opens a store by name: a relative name is placed in the application data directory, an absolute path is
   // used unchanged. A path opened before gives the store already open, whatever its file holds now.
-  Result<std::shared_ptr<Store>, std::string> open(const AppHandle& app, std::string_view name);
+  base::Result<std::shared_ptr<Store>, std::string> open(const AppHandle& app, std::string_view name);
 
   SaveTimer& save_timer();
 
@@ -45,6 +45,6 @@ class StorePlugin final : public Plugin {
 };
 
 // Opens a store by name through the application's store plug-in (see StorePlugin::open).
-Result<std::shared_ptr<Store>, std::string> open_store(const AppHandle& app, std::string_view name);
+base::Result<std::shared_ptr<Store>, std::string> open_store(const AppHandle& app, std::string_view name);
 
 }  // namespace fw::plugins

@@ -38,7 +38,7 @@ class StorePluginTest : public ::testing::Test {
     return answer->ok ? answer->json : "error: " + answer->json;
   }
 
-  testing::TempDir tmp_;
+  base::testing::TempDir tmp_;
   std::shared_ptr<testing::FakeApp> fake_ = std::make_shared<testing::FakeApp>();
   AppHandle app_{fake_};
   SaveTimer::Clock::time_point now_{};
@@ -272,7 +272,7 @@ TEST_F(StorePluginTest, PageNamesOnlyASingleFileInTheDataFolder) {
       }
       rapidjson::Document name;
       name.Parse(c.name.data(), c.name.size());
-      const std::string shown = fw::text::debug_quoted(std::string_view(name.GetString(), name.GetStringLength()));
+      const std::string shown = base::text::debug_quoted(std::string_view(name.GetString(), name.GetStringLength()));
       rapidjson::StringBuffer expected;
       rapidjson::Writer<rapidjson::StringBuffer> writer(expected);
       const std::string text = "store path not allowed: " + shown + ": " + single + " (" + c.rule + ")";
@@ -315,7 +315,7 @@ TEST_F(StorePluginTest, FileWorkOfThePageRunsAsTasks) {
 // would keep it alive for ever.
 TEST(StorePlugin, KeepsNoHoldOnTheApplication) {
   for (const bool through_init : {true, false}) {
-    testing::TempDir tmp;
+    base::testing::TempDir tmp;
     auto fake = std::make_shared<testing::FakeApp>();
     fake->data_dir = tmp.path();
     const std::weak_ptr<testing::FakeApp> watch = fake;

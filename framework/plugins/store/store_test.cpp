@@ -36,12 +36,12 @@ void write_file(const fs::path& path, std::string_view bytes) {
 // The diagnostic form of a path, as the store's log lines show it.
 std::string quoted(const fs::path& path) { return '"' + path.string() + '"'; }
 
-using Line = testing::LogCapture::Line;
+using Line = base::testing::LogCapture::Line;
 const std::string kTarget(kStoreLogTarget);
 
 TEST(Store, UnusableFileGivesEmptyStore) {
-  testing::TempDir tmp;
-  testing::LogCapture log;  // the warnings of the unusable files are checked above
+  base::testing::TempDir tmp;
+  base::testing::LogCapture log;  // the warnings of the unusable files are checked above
   std::ofstream(tmp.path() / "text.dat") << "not json";
   std::ofstream(tmp.path() / "array.dat") << "[1,2]";
   std::ofstream(tmp.path() / "empty.dat");
@@ -64,17 +64,17 @@ TEST(Store, DamagedFileIsKeptBesideTheStoreBeforeItIsReplaced) {
       {"not UTF-8", "{\"a\":\"caf\xe9\"}", "Invalid encoding in string. at byte 9"},
   };
   for (const auto& c : cases) {
-    testing::TempDir tmp;
+    base::testing::TempDir tmp;
     const fs::path path = tmp.path() / ".settings.dat";
     const fs::path kept = tmp.path() / ".settings.dat.unreadable";
     write_file(path, c.bytes);
     write_file(kept, "an older damaged file");
-    testing::LogCapture log;
+    base::testing::LogCapture log;
     auto store = Store::open(path);
     EXPECT_EQ(store->length(), 0u) << c.name;
     EXPECT_EQ(read_whole_file(kept), c.bytes) << c.name;
     EXPECT_EQ(read_whole_file(path), c.bytes) << c.name << ": replaced only by a save";
-    EXPECT_EQ(log.records(), (std::vector<Line>{{log::Level::Warn, kTarget,
+    EXPECT_EQ(log.records(), (std::vector<Line>{{base::log::Level::Warn, kTarget,
                                                  "Could not read store file " + quoted(path) + " (" + c.reason +
                                                      "); kept it as " + quoted(kept) + ", the store starts empty."}}))
         << c.name;
@@ -101,23 +101,23 @@ bool as_ordinary_user(Scenario scenario) {
 }
 
 TEST(Store, FileThatCannotBeReadIsNeverReplaced) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   ::chmod(tmp.path().c_str(), 0777);
   const fs::path locked = tmp.path() / "locked.dat";
   write_file(locked, R"({"kept": true})");
   ::chmod(locked.c_str(), 0);
   EXPECT_TRUE(as_ordinary_user([&] {
-    testing::LogCapture log;
+    base::testing::LogCapture log;
     auto store = Store::open(locked);
     const bool set = store->set("k", rapidjson::Value(1)).ok();
     auto saved = store->save();
     const std::string error = "Could not save store file " + quoted(locked) +
                               ": it could not be read and is left as it is (Permission denied)";
     const std::vector<Line> expected{
-        {log::Level::Warn, kTarget,
+        {base::log::Level::Warn, kTarget,
          "Could not read store file " + quoted(locked) +
              " (Permission denied); the store starts empty and will not replace the file."},
-        {log::Level::Error, kTarget, error}};
+        {base::log::Level::Error, kTarget, error}};
     const bool ok = set && store->length() == 1 && !saved.ok() && log.records() == expected;
     if (!ok) for (const auto& line : log.lines()) fprintf(stderr, "%s\n", line.c_str());
     return ok;
@@ -129,15 +129,15 @@ TEST(Store, FileThatCannotBeReadIsNeverReplaced) {
   // A folder where the file should be cannot be read either.
   const fs::path folder = tmp.path() / "folder.dat";
   fs::create_directories(folder / "inside");
-  testing::LogCapture log;
+  base::testing::LogCapture log;
   auto store = Store::open(folder);
   EXPECT_FALSE(store->save().ok());
   EXPECT_TRUE(fs::is_directory(folder / "inside"));
   EXPECT_EQ(log.records(),
-            (std::vector<Line>{{log::Level::Warn, kTarget,
+            (std::vector<Line>{{base::log::Level::Warn, kTarget,
                                 "Could not read store file " + quoted(folder) +
                                     " (Is a directory); the store starts empty and will not replace the file."},
-                               {log::Level::Error, kTarget,
+                               {base::log::Level::Error, kTarget,
                                 "Could not save store file " + quoted(folder) +
                                     ": it could not be read and is left as it is (Is a directory)"}}));
 
@@ -150,10 +150,10 @@ TEST(Store, FileThatCannotBeReadIsNeverReplaced) {
 }
 
 TEST(Store, FailedSaveIsLoggedOnceUntilASaveSucceeds) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   const fs::path path = tmp.path() / ".settings.dat";
   auto store = Store::open(path);
-  testing::LogCapture log;
+  base::testing::LogCapture log;
   const std::string error = "Could not save store file " + quoted(path) + ": cannot replace " + path.string() +
                             ": Is a directory";
   struct Step {
@@ -166,12 +166,12 @@ TEST(Store, FailedSaveIsLoggedOnceUntilASaveSucceeds) {
     fs::remove_all(path);
     if (step.blocked) fs::create_directories(path / "inside");
     EXPECT_EQ(store->save().ok(), step.saved);
-    EXPECT_EQ(log.records(), std::vector<Line>(step.errors_logged, Line{log::Level::Error, kTarget, error}));
+    EXPECT_EQ(log.records(), std::vector<Line>(step.errors_logged, Line{base::log::Level::Error, kTarget, error}));
   }
 }
 
 TEST(Store, RefusesValuesTheFileCouldNotHoldAndKeepsTheMap) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   const fs::path path = tmp.path() / "s.dat";
   auto store = Store::open(path);
   struct Case {
@@ -219,7 +219,7 @@ TEST(Store, RefusesValuesTheFileCouldNotHoldAndKeepsTheMap) {
 }
 
 TEST(Store, LoadsEveryMemberOfTheFile) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   std::ofstream(tmp.path() / "s.dat") << R"({"haptic_feedback": false, "n": {"a": [1]}})";
   auto store = Store::open(tmp.path() / "s.dat");
   EXPECT_EQ(store->get_json("haptic_feedback"), "false");
@@ -231,7 +231,7 @@ TEST(Store, LoadsEveryMemberOfTheFile) {
 }
 
 TEST(Store, ReportsEveryChangeWithItsResource) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   std::vector<std::string> seen;
   auto store = Store::open(tmp.path() / "s.dat", [&](Store&, const Store::Change& c) {
     seen.push_back(std::string(c.key) + "=" + (c.value ? std::string(*c.value) : "-") +
@@ -248,7 +248,7 @@ TEST(Store, ReportsEveryChangeWithItsResource) {
 }
 
 TEST(Store, SaveWritesTheFileFormatAndCounts) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   auto store = Store::open(tmp.path() / "dir" / "s.dat");
   ASSERT_TRUE(store->save().ok());
   EXPECT_EQ(read_whole_file(store->path()), "{}");
@@ -259,7 +259,7 @@ TEST(Store, SaveWritesTheFileFormatAndCounts) {
 }
 
 TEST(Store, ChangesMadeWhileSavesRunAreKeptAndSavedNextTime) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   const fs::path path = tmp.path() / "s.dat";
   auto store = Store::open(path);
   std::thread saver([&] {
@@ -311,7 +311,7 @@ TEST(Store, ChangesMadeWhileASaveWritesAreLeftForTheNextSave) {
   };
   const std::string before = "{\n  \"k0\": 0,\n  \"k1\": 1,\n  \"k2\": 2\n}";
   for (const auto& c : cases) {
-    testing::TempDir tmp;
+    base::testing::TempDir tmp;
     const fs::path path = tmp.path() / "s.dat";
     HeldWriter held;
     auto store = Store::open(path, {}, held.writer());
@@ -329,7 +329,7 @@ TEST(Store, ChangesMadeWhileASaveWritesAreLeftForTheNextSave) {
 }
 
 TEST(Store, SavingChangesWritesOnlyAChangedStoreOrAMissingFile) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   const fs::path path = tmp.path() / "s.dat";
   write_file(path, R"({"mine":1})");
   auto store = Store::open(path);
@@ -369,7 +369,7 @@ pid_t ended_process() {
 }
 
 TEST(Store, OpeningRemovesTheTemporaryFilesOfSavesWhoseProcessHasEnded) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   const std::string gone = std::to_string(ended_process());
   const std::string self = std::to_string(::getpid());
   struct Case {
@@ -410,7 +410,7 @@ TEST(Store, OpeningRemovesTheTemporaryFilesOfSavesWhoseProcessHasEnded) {
 }
 
 TEST(Store, ReloadReadsTheFileAgainButKeepsTheMapOnABadFile) {
-  testing::TempDir tmp;
+  base::testing::TempDir tmp;
   const fs::path path = tmp.path() / "s.dat";
   auto store = Store::open(path);
   ASSERT_TRUE(store->set("mine", json("1")).ok());

@@ -6,7 +6,7 @@
 namespace nimbrel_networking_account::oauth {
 namespace {
 
-using fw::text::percent_encode;
+using base::text::percent_encode;
 
 std::string google_url(const Google& google) {
   std::string url = google.authorization_endpoint;

@@ -24,7 +24,7 @@ using nimbrel_network::testing::FakeReply;
 using nimbrel_network::testing::lines_are;
 using nimbrel_network::testing::LoopbackProvider;
 
-using ProfileResult = fw::Result<UserInfo, ErrorResponse>;
+using ProfileResult = base::Result<UserInfo, ErrorResponse>;
 
 const std::string kToken = "ya29.a0AfB_byTestTokenTestTokenTestToken";
 const std::string kUserJson =

@@ -9,7 +9,7 @@ namespace nimbrel_networking_account::oauth {
 
 std::string token_request_body(const ClientCredentials& client, const std::optional<std::string>& code,
                                std::string_view redirect_uri, const std::optional<std::string>& code_verifier) {
-  fw::JsonWriter body;
+  base::JsonWriter body;
   body.begin_object();
   body.key("client_id").string(client.client_id);
   body.key("client_secret").string(client.client_secret);
@@ -23,9 +23,10 @@ std::string token_request_body(const ClientCredentials& client, const std::optio
 void get_token(const nimbrel_network::Network& network, SignInSessions& sessions, std::string token_endpoint,
                ClientCredentials client, nimbrel_model::OauthRedirect redirect,
                nimbrel_network::Completion<nimbrel_model::TokenResponse> done) {
-  fw::log::debug(kGetTokenTarget, "Exchange code with token: {}",
-                 redirect.code ? "Some(" + fw::text::debug_quoted(nimbrel_model::redact_secret(*redirect.code)) + ")"
-                               : std::string("None"));
+  base::log::debug(
+      kGetTokenTarget, "Exchange code with token: {}",
+      redirect.code ? "Some(" + base::text::debug_quoted(nimbrel_model::redact_secret(*redirect.code)) + ")"
+                    : std::string("None"));
   std::string redirect_uri(kFallbackRedirectUri);
   std::optional<std::string> code_verifier;
   if (redirect.code) {

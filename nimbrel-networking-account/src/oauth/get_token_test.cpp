@@ -23,7 +23,7 @@ using nimbrel_network::testing::FakeReply;
 using nimbrel_network::testing::lines_are;
 using nimbrel_network::testing::LoopbackProvider;
 
-using TokenResult = fw::Result<TokenResponse, ErrorResponse>;
+using TokenResult = base::Result<TokenResponse, ErrorResponse>;
 
 const ClientCredentials kClient{"318072649150-test.apps.googleusercontent.com", "GOCSPX-TestSecretTestSecretTestSecr"};
 const std::string kCode = "4/0AanRRrtTestCodeTestCodeTestCode";

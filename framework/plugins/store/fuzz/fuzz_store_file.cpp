@@ -11,7 +11,7 @@
 
 using namespace fw::plugins;
 
-using fw::testing::check;
+using base::testing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string file = format_store(*entries);
-  check(fw::json_nesting_depth(file) <= fw::kMaxJsonDepth);
+  check(base::json_nesting_depth(file) <= base::kMaxJsonDepth);
   auto again = parse_store(file);
   check(again.ok() && *again == *entries);
   check(format_store(*again) == file);
