@@ -8,7 +8,7 @@ seconds=${FUZZ_SECONDS:-60}
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 sanitizers+=" -fsanitize-ignorelist=$PWD/nimbrel-model/fuzz/ubsan-ignorelist.txt"
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
   -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF >/dev/null

@@ -15,7 +15,7 @@ else
 fi
 # -O1 and line tables only: the instrumented build takes about 40% less compile time than at -O2 -g, and
 # reports still name file and line.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON -DQUORVANE_WERROR=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DQUORVANE_AUTOMATION=ON -DQUORVANE_TESTS=ON "${page[@]}" >/dev/null
 cmake --build build-asan -j "$jobs"

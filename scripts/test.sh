@@ -12,7 +12,7 @@ jobs=$(nproc)
 ((jobs > 4)) && jobs=4  # the machine is shared with other builds
 
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_AUTOMATION=ON -DQUORVANE_TESTS=ON
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_AUTOMATION=ON -DQUORVANE_TESTS=ON -DQUORVANE_WERROR=ON
 cmake --build build-test -j "$jobs"
 
 status=0

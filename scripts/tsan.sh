@@ -14,7 +14,7 @@ else
   page=(-DQUORVANE_DIST_DIR=)
 fi
 # -O1 and line tables only, as in the AddressSanitizer build: reports still name file and line.
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_TSAN=ON \
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_TSAN=ON -DQUORVANE_WERROR=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DQUORVANE_AUTOMATION=ON -DQUORVANE_TESTS=ON "${page[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs"

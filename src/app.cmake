@@ -7,7 +7,8 @@ add_executable(quorvane ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(quorvane PRIVATE quorvane_host)
 
 if(QUORVANE_AUTOMATION)
-  target_sources(quorvane_host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/test_build_hooks.cpp)
+  target_sources(quorvane_host PRIVATE ${CMAKE_CURRENT_LIST_DIR}/test_build_hooks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bench_probe.cpp)
   target_compile_definitions(quorvane PRIVATE QUORVANE_AUTOMATION)
 endif()
 

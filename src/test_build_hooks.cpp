@@ -2,6 +2,7 @@
 
 #include "framework/context/context_thread.hpp"
 #include "framework/plugin_api/plugin.hpp"
+#include "src/bench_probe.hpp"
 #include "src/context/app_context.hpp"
 
 #include <pthread.h>
@@ -9,8 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -43,14 +42,6 @@ bool automation_requested(int argc, char** argv) {
   return false;
 }
 
-std::string probe_script() {
-  if (const char* file = std::getenv("QUORVANE_BENCH_PROBE")) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return {};
-}
-
 }  // namespace
 
 StartupHooks startup_hooks(int argc, char** argv) {
@@ -58,7 +49,8 @@ StartupHooks startup_hooks(int argc, char** argv) {
   StartupHooks hooks;
   hooks.adjust_builder = [failure, automation = automation_requested(argc, argv)](fw::Builder& builder) {
     if (failure == InjectedFailure::Build) builder.plugin(std::make_unique<FailingPlugin>());
-    builder.automation(automation).probe(probe_script());
+    builder.automation(automation);
+    add_bench_probe(builder);
   };
   if (failure == InjectedFailure::Thread)
     hooks.build_context = [] {

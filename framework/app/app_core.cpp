@@ -3,20 +3,13 @@
 #include "framework/bridge/page_script.hpp"
 
 #include <cstdio>
-#include <ctime>
 
 namespace fw {
-namespace {
-long long clock_ns(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-}  // namespace
 
 AppCore::AppCore(AppDescription description, std::unique_ptr<backend::Backend> backend,
                  std::shared_ptr<base::WorkerPool> pool, std::shared_ptr<HostServices> services, EventPlugin* events,
-                 SetupHook setup, CommandHandler handler, std::string invocation_key, std::string probe_script)
+                 SetupHook setup, CommandHandler handler, std::string invocation_key,
+                 std::vector<std::string> start_scripts, MessageObserver observer)
     : description_(std::move(description)),
       backend_(std::move(backend)),
       pool_(std::move(pool)),
@@ -25,7 +18,8 @@ AppCore::AppCore(AppDescription description, std::unique_ptr<backend::Backend> b
       setup_(std::move(setup)),
       handler_(std::move(handler)),
       invocation_key_(std::move(invocation_key)),
-      probe_script_(std::move(probe_script)) {
+      start_scripts_(std::move(start_scripts)),
+      observer_(std::move(observer)) {
   routes_.granted = description_.granted;
   routes_.scope_urls = description_.scope_urls;
   routes_.plugin = [services = services_.get()](std::string_view name) { return services->plugin(name); };
@@ -41,7 +35,7 @@ int AppCore::run() {
   webview.label = description_.window.label;
   webview.scheme = description_.page.scheme;
   webview.message_channel = description_.page.message_channel;
-  if (!probe_script_.empty()) webview.document_start_scripts.push_back(probe_script_);
+  webview.document_start_scripts = start_scripts_;
   const PageGlobals& globals = description_.page.globals;
   webview.document_start_scripts.push_back(
       bridge_page_script(invocation_key_, webview.message_channel, globals.bridge));
@@ -87,28 +81,7 @@ void AppCore::document_committed(std::string_view webview) {
 
 void AppCore::message(std::string_view webview, std::string text, bool local,
                       std::unique_ptr<backend::MessageReply> reply) {
-  if (!probe_script_.empty()) {
-    // The probe's own marks pass through to standard error, except "probe:flush <label>", which writes out the
-    // arrival times of the calls since the last flush. Every other message is timed on arrival; the first one
-    // is written out at once, with the processor time the process has used.
-    if (text.rfind("probe:flush", 0) == 0) {
-      std::string line = "probe:calls" + text.substr(11);
-      for (long long at : probe_calls_) line += " " + std::to_string(at);
-      std::fprintf(stderr, "%s\n", line.c_str());
-      probe_calls_.clear();
-      return;
-    }
-    if (text.rfind("probe:", 0) == 0) {
-      std::fprintf(stderr, "%s\n", text.c_str());
-      return;
-    }
-    const long long now = clock_ns(CLOCK_REALTIME);
-    if (!probe_first_call_) {
-      probe_first_call_ = true;
-      std::fprintf(stderr, "probe:first-call %lld %lld\n", now, clock_ns(CLOCK_PROCESS_CPUTIME_ID));
-    }
-    probe_calls_.push_back(now);
-  }
+  if (observer_ && observer_(text)) return;
   bridge_->message(webview, description_.window.label, std::move(text), local, std::move(reply));
 }
 

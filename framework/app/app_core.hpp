@@ -21,7 +21,8 @@ class AppCore final : public backend::PageEvents {
  public:
   AppCore(AppDescription description, std::unique_ptr<backend::Backend> backend,
           std::shared_ptr<base::WorkerPool> pool, std::shared_ptr<HostServices> services, EventPlugin* events,
-          SetupHook setup, CommandHandler handler, std::string invocation_key, std::string probe_script = {});
+          SetupHook setup, CommandHandler handler, std::string invocation_key,
+          std::vector<std::string> start_scripts = {}, MessageObserver observer = {});
 
   int run();
   AppHandle handle() const { return AppHandle(services_); }
@@ -40,9 +41,8 @@ class AppCore final : public backend::PageEvents {
   SetupHook setup_;
   CommandHandler handler_;
   std::string invocation_key_;
-  std::string probe_script_;
-  std::vector<long long> probe_calls_;  // benchmarks: arrival times (unix ns) of calls since the last flush
-  bool probe_first_call_ = false;
+  std::vector<std::string> start_scripts_;  // before the bridge's
+  MessageObserver observer_;
   CallRoutes routes_;
   std::unique_ptr<Bridge> bridge_;
 };

@@ -39,7 +39,8 @@ class ScriptedToolkit final : public testing::FakeBackend {
   void page_call(std::string_view cmd) {
     static const std::regex key_pattern("\"([0-9a-f]{64})\"");
     std::smatch key;
-    std::regex_search(webview.document_start_scripts.at(0), key, key_pattern);
+    for (const std::string& script : webview.document_start_scripts)
+      if (std::regex_search(script, key, key_pattern)) break;
     events->message("main",
                     "{\"key\":\"" + key[1].str() + "\",\"doc\":\"d\",\"cmd\":\"" + std::string(cmd) + "\"}", true,
                     std::make_unique<JournalReply>(journal_));
@@ -211,6 +212,45 @@ TEST(App, BridgeScriptComesFirstThenPluginScriptsInOrder) {
   EXPECT_NE(scripts[0].find("\"app-calls\", \"__app__\""), std::string::npos) << scripts[0];
   EXPECT_EQ(scripts[1], "/*a*/");
   EXPECT_EQ(scripts[2], "/*c*/");
+}
+
+TEST(App, ApplicationsStartScriptsComeBeforeTheBridgeScript) {
+  Fixture f;
+  f.builder.plugin(std::make_unique<JournalPlugin>("a", f.journal, "/*a*/"))
+      .document_start_script("/*first*/")
+      .document_start_script("/*second*/");
+  auto app = f.builder.build(description_for_tests());
+  ASSERT_TRUE(app);
+  (*app)->run();
+  const auto& scripts = f.toolkit->webview.document_start_scripts;
+  ASSERT_EQ(scripts.size(), 4u);
+  EXPECT_EQ(scripts[0], "/*first*/");
+  EXPECT_EQ(scripts[1], "/*second*/");
+  EXPECT_NE(scripts[2].find("\"app-calls\", \"__app__\""), std::string::npos) << scripts[2];
+  EXPECT_EQ(scripts[3], "/*a*/");
+}
+
+// The observer sees every message first; what it consumes never reaches the bridge, the rest is served.
+TEST(App, MessagesTheObserverConsumesNeverReachTheBridge) {
+  Fixture f;
+  Journal observed;
+  f.builder.plugin(std::make_unique<JournalPlugin>("log", f.journal)).observe_messages([&](std::string_view text) {
+    const auto bar = text.find('|');
+    const std::string command(text.substr(bar + 1, text.find('"', bar) - bar - 1));
+    observed.push_back(command);
+    return command == "hidden";
+  });
+  auto app = f.builder.build(description_for_tests());
+  ASSERT_TRUE(app);
+  f.toolkit->during_run = [](ScriptedToolkit& t) {
+    t.page_call("plugin:log|before");
+    t.page_call("plugin:log|hidden");
+    t.page_call("plugin:log|after");
+  };
+  (*app)->run();
+  EXPECT_EQ(observed, (Journal{"before", "hidden", "after"}));
+  EXPECT_EQ(f.journal, (Journal{"init log", "window Quorvane", "loop", "answer 1\"log|before\"",
+                                "answer 1\"log|after\"", "loop end", "exit log"}));
 }
 
 TEST(App, OpensTheWebViewOnTheApplicationsSchemeAndMessageChannel) {

@@ -52,8 +52,13 @@ Builder& Builder::backend_factory(BackendFactory factory) {
   return *this;
 }
 
-Builder& Builder::probe(std::string script) {
-  probe_ = std::move(script);
+Builder& Builder::document_start_script(std::string script) {
+  start_scripts_.push_back(std::move(script));
+  return *this;
+}
+
+Builder& Builder::observe_messages(MessageObserver observer) {
+  observer_ = std::move(observer);
   return *this;
 }
 
@@ -90,9 +95,9 @@ base::Result<std::unique_ptr<App>, std::string> Builder::build(AppDescription de
   for (const char* name : {"tray", "menu", "image"}) built_in.push_back(std::make_unique<UnsupportedPlugin>(name));
   if (auto started = start_plugins(built_in, *services, handle); !started) return base::err(std::move(started).error());
 
-  return std::make_unique<App>(std::make_unique<AppCore>(std::move(description), std::move(ui), std::move(pool),
-                                                         std::move(services), event_plugin, std::move(setup_),
-                                                         std::move(handler_), std::move(*key), std::move(probe_)));
+  return std::make_unique<App>(std::make_unique<AppCore>(
+      std::move(description), std::move(ui), std::move(pool), std::move(services), event_plugin, std::move(setup_),
+      std::move(handler_), std::move(*key), std::move(start_scripts_), std::move(observer_)));
 }
 
 }  // namespace fw

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -21,6 +22,9 @@ namespace fw {
 using SetupHook = std::function<base::Result<void, std::string>(const AppHandle&)>;
 // Takes an application command (a name without "plugin:"); returns false when it does not know the name.
 using CommandHandler = std::function<bool(Invoke&&, const AppHandle&)>;
+// Sees each page message on the UI thread before the bridge does; returns true when it has consumed the message,
+// which then goes no further.
+using MessageObserver = std::function<bool(std::string_view text)>;
 
 class Builder {
  public:
@@ -33,10 +37,10 @@ class Builder {
   using BackendFactory =
       std::function<base::Result<std::unique_ptr<backend::Backend>, std::string>(const backend::BackendOptions&)>;
   Builder& backend_factory(BackendFactory factory);
-  // Benchmarks: a script added to every page before all others. The arrival times of the page's messages are
-  // kept and written to standard error on "probe:flush <label>" ("probe:calls <label> <unix ns>..."), the first
-  // one at once ("probe:first-call <unix ns> <process CPU ns>"); other "probe:" messages are written out as sent.
-  Builder& probe(std::string script);
+  // A script added to every page before all others (the bridge's included), in the order added.
+  Builder& document_start_script(std::string script);
+  // Replaces the message observer (none by default).
+  Builder& observe_messages(MessageObserver observer);
 
   // Initialises the plug-ins in order (an error stops here: "plug-in <name> failed to start: <error>"), then
   // starts the toolkit.
@@ -47,7 +51,8 @@ class Builder {
   SetupHook setup_;
   CommandHandler handler_;
   bool automation_ = false;
-  std::string probe_;
+  std::vector<std::string> start_scripts_;
+  MessageObserver observer_;
   BackendFactory backend_factory_;
 };
 
