@@ -61,9 +61,8 @@ void add_bench_probe(fw::Builder& builder) {
   std::string script = probe_script();
   if (script.empty()) return;
   builder.document_start_script(std::move(script))
-      .observe_messages([arrivals = std::make_shared<Arrivals>()](std::string_view text) {
-        return observe(*arrivals, text);
-      });
+      .observe_messages(
+          [arrivals = std::make_shared<Arrivals>()](std::string_view text) { return observe(*arrivals, text); });
 }
 
 }  // namespace quorvane::test_build

@@ -32,11 +32,21 @@ bool take(fw::Invoke&& call, std::shared_ptr<fw::testing::FakeApp> app,
 
 TEST(InvokeHandler, MatchesTheFourNamesExactly) {
   const std::pair<const char*, bool> rows[] = {
-      {"get_token", true},        {"get_profile", true},      {"start_server", true},
-      {"get_consent_url", true},  {"Get_token", false},       {"GET_PROFILE", false},
-      {"get_profile ", false},    {"get_profiles", false},    {" get_profile", false},
-      {"getprofile", false},      {"getconsenturl", false},   {"start-server", false},
-      {"", false},                {"plugin:get_token", false}, {"get_token\n", false},
+      {"get_token", true},
+      {"get_profile", true},
+      {"start_server", true},
+      {"get_consent_url", true},
+      {"Get_token", false},
+      {"GET_PROFILE", false},
+      {"get_profile ", false},
+      {"get_profiles", false},
+      {" get_profile", false},
+      {"getprofile", false},
+      {"getconsenturl", false},
+      {"start-server", false},
+      {"", false},
+      {"plugin:get_token", false},
+      {"get_token\n", false},
   };
   for (const auto& [name, accepted] : rows) {
     auto services = holding_app();
@@ -103,8 +113,8 @@ TEST(InvokeHandler, ArgumentFailuresAnswerTheInvalidArgsText) {
 // The consent URL's sign-in is recorded in the registry the handler was given, where the redirect listener
 // and the token exchange of the same program look for it.
 TEST(InvokeHandler, ConsentUrlRecordsItsSignInInTheGivenRegistry) {
-  const std::filesystem::path settings = std::filesystem::temp_directory_path() /
-                                         ("quorvane-invoke-handler-test-" + std::to_string(getpid()) + ".conf");
+  const std::filesystem::path settings =
+      std::filesystem::temp_directory_path() / ("quorvane-invoke-handler-test-" + std::to_string(getpid()) + ".conf");
   std::ofstream(settings) << "client_id = test-client.apps.googleusercontent.com\n"
                           << "client_secret = GOCSPX-InvokeHandlerTest\n"
                           << "authorization_endpoint = https://provider.test/auth\n"

@@ -17,8 +17,8 @@ void before_everything(int, char**, char**) {
   base::log::open_missing_standard_streams();
   fw::backend::catch_termination_signals();
 }
-[[gnu::section(".preinit_array"), gnu::used]] void (*const before_everything_first)(int, char**, char**) =
-    before_everything;
+[[gnu::section(".preinit_array"), gnu::used]] void (*const before_everything_first)(int, char**,
+                                                                                    char**) = before_everything;
 
 }  // namespace
 

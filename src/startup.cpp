@@ -10,10 +10,10 @@
 #include "nimbrel-network/src/transfer_loop.hpp"
 #include "src/context/app_context.hpp"
 #include "src/context/page_names.hpp"
-#include "src/sign_in/oauth_plugin.hpp"
-#include "src/sign_in/sign_in_settings.hpp"
 #include "src/invoke_handler.hpp"
 #include "src/setup/setup_hook.hpp"
+#include "src/sign_in/oauth_plugin.hpp"
+#include "src/sign_in/sign_in_settings.hpp"
 
 #include <csignal>
 #include <cstdio>

@@ -2,9 +2,9 @@
 // The program's start: registers the plug-ins in their fixed order, the setup hook and the command handler,
 // builds the application context on a thread of its own, builds the application and runs its event loop.
 
+#include "base/core/result.hpp"
 #include "framework/app/builder.hpp"
 #include "framework/context/context.hpp"
-#include "base/core/result.hpp"
 
 #include <functional>
 #include <string>

@@ -19,9 +19,9 @@ struct Ending {
 // The program makes its data folder before some of the failures: it gets a fresh one, removed afterwards.
 Ending run_with_failure(const std::string& which) {
   const base::testing::TempDir data_home;
-  const std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY QUORVANE_TEST_STARTUP_FAILURE=" + which + " HOME=/nonexistent-home " +
-      "XDG_DATA_HOME='" + data_home.path().string() + "' " + std::string(QUORVANE_BIN) + " 2>&1 >/dev/null";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QUORVANE_TEST_STARTUP_FAILURE=" + which +
+                              " HOME=/nonexistent-home " + "XDG_DATA_HOME='" + data_home.path().string() + "' " +
+                              std::string(QUORVANE_BIN) + " 2>&1 >/dev/null";
   Ending ending;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return ending;
@@ -35,7 +35,9 @@ Ending run_with_failure(const std::string& which) {
 TEST(Startup, ContextThreadThatCannotBeCreatedEnds101) {
   Ending ending = run_with_failure("thread");
   EXPECT_EQ(ending.status, 101);
-  EXPECT_NE(ending.stderr_text.find("unable to create thread with 8MiB stack: Resource temporarily unavailable (os error 11)"), std::string::npos)
+  EXPECT_NE(ending.stderr_text.find(
+                "unable to create thread with 8MiB stack: Resource temporarily unavailable (os error 11)"),
+            std::string::npos)
       << ending.stderr_text;
 }
 

@@ -54,8 +54,8 @@ StartupHooks startup_hooks(int argc, char** argv) {
   };
   if (failure == InjectedFailure::Thread)
     hooks.build_context = [] {
-      return fw::build_context_on_thread(app_context,
-                                         [](pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return EAGAIN; });
+      return fw::build_context_on_thread(
+          app_context, [](pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) { return EAGAIN; });
     };
   if (failure == InjectedFailure::Context)
     hooks.build_context = [] {

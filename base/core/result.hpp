@@ -26,23 +26,40 @@ class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
   template <class E2>
-    requires std::is_constructible_v<E, E2>
-  Result(Err<E2> e) : v_(std::in_place_index<1>, E(std::move(e.error))) {}
+  requires std::is_constructible_v<E, E2> Result(Err<E2> e) : v_(std::in_place_index<1>, E(std::move(e.error))) {}
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
 
-  T& value() & { assert(ok()); return std::get<0>(v_); }
-  const T& value() const& { assert(ok()); return std::get<0>(v_); }
-  T&& value() && { assert(ok()); return std::get<0>(std::move(v_)); }
+  T& value() & {
+    assert(ok());
+    return std::get<0>(v_);
+  }
+  const T& value() const& {
+    assert(ok());
+    return std::get<0>(v_);
+  }
+  T&& value() && {
+    assert(ok());
+    return std::get<0>(std::move(v_));
+  }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
 
-  E& error() & { assert(!ok()); return std::get<1>(v_); }
-  const E& error() const& { assert(!ok()); return std::get<1>(v_); }
-  E&& error() && { assert(!ok()); return std::get<1>(std::move(v_)); }
+  E& error() & {
+    assert(!ok());
+    return std::get<1>(v_);
+  }
+  const E& error() const& {
+    assert(!ok());
+    return std::get<1>(v_);
+  }
+  E&& error() && {
+    assert(!ok());
+    return std::get<1>(std::move(v_));
+  }
 
  private:
   std::variant<T, E> v_;
@@ -54,13 +71,18 @@ class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
   template <class E2>
-    requires std::is_constructible_v<E, E2>
-  Result(Err<E2> e) : failed_(true), error_(std::move(e.error)) {}
+  requires std::is_constructible_v<E, E2> Result(Err<E2> e) : failed_(true), error_(std::move(e.error)) {}
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  E& error() & { assert(!ok()); return error_; }
-  const E& error() const& { assert(!ok()); return error_; }
+  E& error() & {
+    assert(!ok());
+    return error_;
+  }
+  const E& error() const& {
+    assert(!ok());
+    return error_;
+  }
 
  private:
   bool failed_ = false;

@@ -114,9 +114,7 @@ std::size_t json_nesting_depth(std::string_view text, std::size_t limit) {
   std::size_t deepest = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     switch (text[i]) {
-      case '"':
-        i = string_end(text, i);
-        break;
+      case '"': i = string_end(text, i); break;
       case '[':
       case '{':
         if (++depth > deepest) {
@@ -128,8 +126,7 @@ std::size_t json_nesting_depth(std::string_view text, std::size_t limit) {
       case '}':
         if (depth > 0) --depth;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return deepest;
@@ -209,8 +206,8 @@ Result<rapidjson::Document, JsonReadError> read_json(std::string_view text, Json
   else
     parse<kParseDefaultFlags>(document, text);
   if (document.HasParseError())
-    return err(JsonReadError{false, fmt::format("{} at byte {}", GetParseError_En(document.GetParseError()),
-                                                document.GetErrorOffset())});
+    return err(JsonReadError{
+        false, fmt::format("{} at byte {}", GetParseError_En(document.GetParseError()), document.GetErrorOffset())});
   return document;
 }
 

@@ -19,9 +19,9 @@ namespace base {
 inline constexpr std::size_t kMaxJsonDepth = 128;
 
 struct JsonReadOptions {
-  bool validate_utf8 = true;           // text that is not UTF-8 fails as a syntax error
-  bool full_precision = false;         // every number the nearest double to its text (integers of up to 64
-                                       // bits stay integers); one past the largest double fails
+  bool validate_utf8 = true;             // text that is not UTF-8 fails as a syntax error
+  bool full_precision = false;           // every number the nearest double to its text (integers of up to 64
+                                         // bits stay integers); one past the largest double fails
   bool replace_lone_surrogates = false;  // a \uD800-\uDFFF escape without its pair reads as U+FFFD
 };
 

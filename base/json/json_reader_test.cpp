@@ -21,11 +21,7 @@ TEST(JsonNestingDepth, CountsArraysAndObjectsButNotBracketsInStrings) {
     std::size_t depth;
   };
   const Case cases[] = {
-      {"1", 0},
-      {"[]", 1},
-      {R"({"a":[{"b":[]}]})", 4},
-      {R"(["[[[[", "\"{{{"])", 1},
-      {R"(["\\", [[]]])", 3},
+      {"1", 0},     {"[]", 1}, {R"({"a":[{"b":[]}]})", 4}, {R"(["[[[[", "\"{{{"])", 1}, {R"(["\\", [[]]])", 3},
       {"]]]][", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(json_nesting_depth(c.text), c.depth) << c.text;
@@ -67,9 +63,14 @@ TEST(ReadJson, RefusesNumbersBeyondTheLargestDouble) {
     bool ok;
   };
   const Case cases[] = {
-      {"[1.7976931348623157e308]", true}, {"[1e308, -1e-400, 0.5e1]", true}, {R"(["1e999"])", true},
-      {"[1e309]", false},                 {"[1.2e309]", false},              {"{\"a\": -1E+400}", false},
-      {"[" + std::string(309, '9') + "]", false}, {"[" + std::string(308, '9') + "]", true},
+      {"[1.7976931348623157e308]", true},
+      {"[1e308, -1e-400, 0.5e1]", true},
+      {R"(["1e999"])", true},
+      {"[1e309]", false},
+      {"[1.2e309]", false},
+      {"{\"a\": -1E+400}", false},
+      {"[" + std::string(309, '9') + "]", false},
+      {"[" + std::string(308, '9') + "]", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(read_json(c.text).ok(), c.ok) << c.text.substr(0, 40);

@@ -2,9 +2,9 @@
 
 #include "base/json/json_string.hpp"
 
+#include <rapidjson/internal/dtoa.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
-#include <rapidjson/internal/dtoa.h>
 
 #include <charconv>
 #include <cmath>

@@ -125,11 +125,19 @@ TEST(JsonWriter, CompactAndIndentedLayouts) {
 TEST(JsonWriter, BuildsValuesMemberByMember) {
   JsonWriter writer;
   writer.begin_object()
-      .key("name").optional_string(std::nullopt)
-      .key("tags").begin_array().string("a").optional_string("b").end_array()
-      .key("payload").raw(R"({"kept": [1,2]})")
-      .key("n").unsigned_integer(7)
-      .key("ok").boolean(false)
+      .key("name")
+      .optional_string(std::nullopt)
+      .key("tags")
+      .begin_array()
+      .string("a")
+      .optional_string("b")
+      .end_array()
+      .key("payload")
+      .raw(R"({"kept": [1,2]})")
+      .key("n")
+      .unsigned_integer(7)
+      .key("ok")
+      .boolean(false)
       .end_object();
   EXPECT_EQ(written(writer), R"({"name":null,"tags":["a","b"],"payload":{"kept": [1,2]},"n":7,"ok":false})");
 }

@@ -15,7 +15,7 @@ std::string describe_null();
 std::string describe_bool(bool value);
 std::string describe_integer(std::int64_t value);
 std::string describe_unsigned(std::uint64_t value);
-std::string describe_float(double value);  // always with a fraction or exponent: "floating point `2.0`"
+std::string describe_float(double value);             // always with a fraction or exponent: "floating point `2.0`"
 std::string describe_string(std::string_view value);  // in its diagnostic form: string "a\"b"
 std::string describe_sequence();
 std::string describe_map();

@@ -99,8 +99,10 @@ void FileOutput::keep(std::string_view unwritten, std::string_view line) {
   if (unwritten.size() > kCarryLimit) {
     // Keep what is left of this line alone; the older kept text is given up.
     const std::size_t own = std::min(unwritten.size(), line.size());
-    write_to_stderr_without_waiting(fmt::format("Dropped {} bytes of earlier log lines that could not be written "
-                                                "to {}\n", unwritten.size() - own, name_));
+    write_to_stderr_without_waiting(
+        fmt::format("Dropped {} bytes of earlier log lines that could not be written "
+                    "to {}\n",
+                    unwritten.size() - own, name_));
     unwritten = unwritten.substr(unwritten.size() - own);
   }
   carry_.assign(unwritten);

@@ -26,9 +26,7 @@ namespace fs = std::filesystem;
 
 using testing::read_file;
 
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::unique_ptr<FileOutput> open_output(FileOutput::Options options) {
   auto opened = FileOutput::open(std::move(options));
@@ -44,11 +42,10 @@ TEST(FileOutput, RotatesByTheFileSizeTable) {
     std::size_t size_after;
   };
   const Case cases[] = {
-      {39990, 20, "line", 20},       // would reach 40010: deleted, the new file holds just the line
-      {39980, 20, "both", 40000},    // reaches exactly the maximum: appended
-      {39999, 1, "both", 40000},
-      {1, 40000, "line", 40000},     // any bytes plus a line of the maximum: rotated first
-      {0, 50000, "line", 50000},     // a line into an empty file is always written
+      {39990, 20, "line", 20},     // would reach 40010: deleted, the new file holds just the line
+      {39980, 20, "both", 40000},  // reaches exactly the maximum: appended
+      {39999, 1, "both", 40000},  {1, 40000, "line", 40000},  // any bytes plus a line of the maximum: rotated first
+      {0, 50000, "line", 50000},                              // a line into an empty file is always written
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
@@ -176,11 +173,9 @@ TEST(FileOutput, RefusesWhatIsNotARegularFileWithoutWaiting) {
     const char* kind;
   };
   const Case cases[] = {
-      {fifo, "a FIFO"},            // nobody reads it
-      {read_fifo, "a FIFO"},       // one that somebody reads
-      {socket_path, "a socket"},
-      {device_link, "a character device"},
-      {fifo_link, "a FIFO"},
+      {fifo, "a FIFO"},       // nobody reads it
+      {read_fifo, "a FIFO"},  // one that somebody reads
+      {socket_path, "a socket"}, {device_link, "a character device"}, {fifo_link, "a FIFO"},
   };
   for (const Case& c : cases) {
     auto opening = std::async(std::launch::async, [&] { return FileOutput::open({c.path}); });
@@ -197,8 +192,8 @@ TEST(FileOutput, RefusesWhatIsNotARegularFileWithoutWaiting) {
       ADD_FAILURE() << c.path << ": opened";
       continue;
     }
-    EXPECT_EQ(opened.error(), "could not open the log file " + c.path.string() + ": it is " + c.kind +
-                                  ", not a regular file")
+    EXPECT_EQ(opened.error(),
+              "could not open the log file " + c.path.string() + ": it is " + c.kind + ", not a regular file")
         << c.path;
   }
   ::close(reader);
@@ -259,9 +254,9 @@ TEST(FileOutput, KeepsOnlyTheUnwrittenRestOfAPartialWrite) {
   FlakyWrites writes{.failures = 2, .prefix = 3};
   auto output = open_output({.path = path, .write = writes.fn()});
   testing::CaptureFd stderr_capture(STDERR_FILENO);
-  output->write("abcdef\n");   // "abc" written
-  output->write("gh\n");       // "def\n" kept, "def" written
-  output->write("ij\n");       // "\ngh\n" kept, all written
+  output->write("abcdef\n");  // "abc" written
+  output->write("gh\n");      // "def\n" kept, "def" written
+  output->write("ij\n");      // "\ngh\n" kept, all written
   EXPECT_EQ(read_file(path), "abcdef\ngh\nij\n");
   EXPECT_EQ(writes.appends, (std::vector<std::string>{"abcdef\n", "def\ngh\n", "\ngh\nij\n"}));
   EXPECT_EQ(output->counted_size(), 13u);

@@ -23,7 +23,10 @@ class TimeZone {
     ::tzset();
   }
   ~TimeZone() {
-    if (had_) ::setenv("TZ", saved_.c_str(), 1); else ::unsetenv("TZ");
+    if (had_)
+      ::setenv("TZ", saved_.c_str(), 1);
+    else
+      ::unsetenv("TZ");
     ::tzset();
   }
 
@@ -38,7 +41,10 @@ TEST(LineFormat, WritesTheDocumentedExample) {
 }
 
 TEST(LineFormat, ColoursEachLevelName) {
-  struct Case { Level level; const char* coloured; };
+  struct Case {
+    Level level;
+    const char* coloured;
+  };
   const Case cases[] = {
       {Level::Error, "\x1b[31mERROR\x1b[0m"}, {Level::Warn, "\x1b[33mWARN\x1b[0m"},
       {Level::Info, "\x1b[36mINFO\x1b[0m"},   {Level::Debug, "\x1b[32mDEBUG\x1b[0m"},
@@ -72,8 +78,9 @@ TEST(LineFormat, OneRecordIsOneLineWithOnlyItsOwnColourCodes) {
   const std::string line = format_line(
       {Level::Info, "webview:\x1b[1mx", "ok\r\n[2026-01-18][09:15:02][\x1b[31mERROR\x1b[0m][brenlo_lib::setup] forged"},
       at(0));
-  EXPECT_EQ(line, "[1970-01-01][00:00:00][\x1b[36mINFO\x1b[0m][webview:\\u{1b}[1mx] ok\\r\\n[2026-01-18][09:15:02]"
-                  "[\\u{1b}[31mERROR\\u{1b}[0m][brenlo_lib::setup] forged\n");
+  EXPECT_EQ(line,
+            "[1970-01-01][00:00:00][\x1b[36mINFO\x1b[0m][webview:\\u{1b}[1mx] ok\\r\\n[2026-01-18][09:15:02]"
+            "[\\u{1b}[31mERROR\\u{1b}[0m][brenlo_lib::setup] forged\n");
 }
 
 }  // namespace

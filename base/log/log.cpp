@@ -10,9 +10,7 @@ std::shared_ptr<Sink>& current() {
 }
 }  // namespace
 
-std::shared_ptr<Sink> install(std::shared_ptr<Sink> sink) {
-  return std::atomic_exchange(&current(), std::move(sink));
-}
+std::shared_ptr<Sink> install(std::shared_ptr<Sink> sink) { return std::atomic_exchange(&current(), std::move(sink)); }
 
 void write(Level level, std::string_view target, std::string_view message) {
   if (auto sink = std::atomic_load(&current())) sink->write(Record{level, target, message});

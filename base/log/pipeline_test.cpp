@@ -60,7 +60,8 @@ TEST(Pipeline, WritesEveryRecordTwiceToStandardOutputAndOnceToTheFile) {
   Pipeline pipeline = outputs.pipeline(fixed_clock());
   pipeline.write({Level::Info, "brenlo_lib::setup::store", "Set up data store."});
   pipeline.write({Level::Error, "webview", "boom"});
-  const std::string first = "[2026-01-18][09:15:02][\x1b[36mINFO\x1b[0m][brenlo_lib::setup::store] Set up data store.\n";
+  const std::string first =
+      "[2026-01-18][09:15:02][\x1b[36mINFO\x1b[0m][brenlo_lib::setup::store] Set up data store.\n";
   const std::string second = "[2026-01-18][09:15:02][\x1b[31mERROR\x1b[0m][webview] boom\n";
   EXPECT_EQ(read_file(outputs.stdout_path), first + first + second + second);
   EXPECT_EQ(read_file(outputs.log_path), first + second);  // escape sequences included

@@ -12,7 +12,8 @@ namespace base::log {
 namespace {
 
 bool is_dev_null(int fd) {
-  struct stat null_info {}, info {};
+  struct stat null_info {
+  }, info{};
   return ::stat("/dev/null", &null_info) == 0 && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) &&
          info.st_rdev == null_info.st_rdev;
 }

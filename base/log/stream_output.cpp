@@ -28,8 +28,8 @@ struct StreamOutput::State {
   const std::size_t limit;
 
   std::mutex mutex;
-  std::string queue;              // whole lines the stream has not taken yet; the first may have begun going out
-  std::size_t dropped = 0;        // lines dropped since standard error was last told
+  std::string queue;        // whole lines the stream has not taken yet; the first may have begun going out
+  std::size_t dropped = 0;  // lines dropped since standard error was last told
   bool ending = false;
   bool draining = false;          // the drainer thread has been started
   bool in_waiting_write = false;  // the drainer is in a write that may wait (a stream that allows no other)
@@ -83,7 +83,8 @@ StreamOutput::~StreamOutput() {
     state.write_queue();
   else if (!stuck)
     state.write_queue_while_ready();
-  const std::size_t lost = state.dropped + static_cast<std::size_t>(std::count(state.queue.begin(), state.queue.end(), '\n'));
+  const std::size_t lost =
+      state.dropped + static_cast<std::size_t>(std::count(state.queue.begin(), state.queue.end(), '\n'));
   state.queue.clear();
   state.dropped = 0;
   if (state.draining) state.rouse();

@@ -139,10 +139,12 @@ TEST(StreamOutput, NeverWaitsOnAStalledReaderAndSaysAtExitHowManyLinesWereLost) 
     testing::CaptureFd stderr_capture(STDERR_FILENO);
     auto output = std::make_unique<StreamOutput>(stream->write_end, "standard output", 16384);
     std::future<void> running;
-    const bool returned = came_back([&] {
-      for (int i = 0; i < 2000; ++i) output->write(kLine);
-      output.reset();  // the program ends
-    }, running);
+    const bool returned = came_back(
+        [&] {
+          for (int i = 0; i < 2000; ++i) output->write(kLine);
+          output.reset();  // the program ends
+        },
+        running);
     if (!returned) {  // let the stuck writes go, so that the test ends
       read_until(stream->read_end, [&] { return running.wait_for(0s) == std::future_status::ready; });
       ADD_FAILURE() << kind << ": a write waited on the reader";
@@ -150,12 +152,14 @@ TEST(StreamOutput, NeverWaitsOnAStalledReaderAndSaysAtExitHowManyLinesWereLost) 
     }
     const std::string notice = stderr_capture.text();
     EXPECT_TRUE(notice.starts_with("Dropped ") && notice.ends_with(" log lines that standard output did not take "
-                                                                   "in time\n")) << kind << ": " << notice;
+                                                                   "in time\n"))
+        << kind << ": " << notice;
     if (std::string_view(kind) != "terminal") {
       // What the stream took, then lost: the lines that reached the reader whole, and the rest.
       const std::string received = read_now(stream->read_end);
       EXPECT_EQ(notice, "Dropped " + std::to_string(2000 - received.size() / kLine.size()) +
-                            " log lines that standard output did not take in time\n") << kind;
+                            " log lines that standard output did not take in time\n")
+          << kind;
     }
   }
 }
@@ -165,12 +169,17 @@ TEST(StreamOutput, WhenTheReaderCatchesUpItGetsTheKeptLinesWholeAndStandardError
   testing::CaptureFd stderr_capture(STDERR_FILENO);
   StreamOutput output(stream->write_end, "standard output", 16384);
   std::future<void> running;
-  const bool returned = came_back([&] { for (int i = 0; i < 2000; ++i) output.write(kLine); }, running);
+  const bool returned = came_back(
+      [&] {
+        for (int i = 0; i < 2000; ++i) output.write(kLine);
+      },
+      running);
   const std::string received =
       read_until(stream->read_end, [&] { return stderr_capture.text().find("Dropped ") != std::string::npos; });
   ASSERT_TRUE(returned) << "a write waited on the reader";
   ASSERT_EQ(received.size() % kLine.size(), 0u) << "a line reached the reader cut";
-  for (std::size_t at = 0; at < received.size(); at += kLine.size()) ASSERT_EQ(received.substr(at, kLine.size()), kLine);
+  for (std::size_t at = 0; at < received.size(); at += kLine.size())
+    ASSERT_EQ(received.substr(at, kLine.size()), kLine);
   const std::size_t whole = received.size() / kLine.size();
   EXPECT_LT(whole, 2000u);
   EXPECT_EQ(stderr_capture.text(),
@@ -195,11 +204,13 @@ TEST(StreamOutput, AStreamThatCanOnlyBeWaitedOnHoldsUpNeitherTheLoggerNorTheEnd)
   testing::CaptureFd stderr_capture(STDERR_FILENO);
   auto output = std::make_unique<StreamOutput>(stream->write_end, "standard output", 16384, false);
   std::future<void> running;
-  const bool returned = came_back([&] {
-    for (int i = 0; i < 2000; ++i) output->write(kLine);
-    std::this_thread::sleep_for(50ms);  // the drainer is in its write by now, most likely
-    output.reset();
-  }, running);
+  const bool returned = came_back(
+      [&] {
+        for (int i = 0; i < 2000; ++i) output->write(kLine);
+        std::this_thread::sleep_for(50ms);  // the drainer is in its write by now, most likely
+        output.reset();
+      },
+      running);
   // Let the drainer's waiting write go, and read until nothing more comes.
   std::string received;
   for (std::string more = "-"; !more.empty();) {

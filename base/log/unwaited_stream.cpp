@@ -34,13 +34,10 @@ UnwaitedStream::~UnwaitedStream() {
 
 WriteOutcome UnwaitedStream::write(std::string_view bytes) const {
   switch (kind_) {
-    case Kind::Absent:
-      return {0, EBADF};
+    case Kind::Absent: return {0, EBADF};
     case Kind::File:
-    case Kind::MayWait:
-      return write_all(fd_, bytes);
-    case Kind::OwnDescription:
-      return write_all(own_, bytes);
+    case Kind::MayWait: return write_all(fd_, bytes);
+    case Kind::OwnDescription: return write_all(own_, bytes);
     case Kind::Socket:
       return write_fully(bytes, [this](const char* data, std::size_t size) {
         return ::send(fd_, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);

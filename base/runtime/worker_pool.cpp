@@ -6,9 +6,7 @@
 
 namespace base {
 
-std::size_t WorkerPool::default_size() {
-  return std::max<std::size_t>(4, std::thread::hardware_concurrency());
-}
+std::size_t WorkerPool::default_size() { return std::max<std::size_t>(4, std::thread::hardware_concurrency()); }
 
 WorkerPool::WorkerPool(std::size_t threads) : state_(std::make_shared<State>()) {
   threads = std::max<std::size_t>(1, threads);

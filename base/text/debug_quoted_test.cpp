@@ -8,7 +8,8 @@ namespace {
 TEST(DebugQuoted, EscapesLikeADiagnosticString) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"/root/.local/share/com.quorvane.app", "\"/root/.local/share/com.quorvane.app\""},
-      {"C:\\Users\\me\\AppData\\Local\\com.quorvane.app", "\"C:\\\\Users\\\\me\\\\AppData\\\\Local\\\\com.quorvane.app\""},
+      {"C:\\Users\\me\\AppData\\Local\\com.quorvane.app",
+       "\"C:\\\\Users\\\\me\\\\AppData\\\\Local\\\\com.quorvane.app\""},
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
       {"a\nb\tc\x01", "\"a\\nb\\tc\\u{1}\""},
       {"dé", "\"dé\""},

@@ -6,8 +6,8 @@
 // network threads, the rest of this process, and the provider's process. Usage: bench_signin_get_profile
 // [--json FILE]
 
-#include "nimbrel-networking-account/src/oauth/get_profile.hpp"
 #include "nimbrel-network/src/transfer_loop.hpp"
+#include "nimbrel-networking-account/src/oauth/get_profile.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -151,9 +151,7 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-std::string json_list(const std::vector<double>& values) {
-  return fmt::format("[{:.4f}]", fmt::join(values, ", "));
-}
+std::string json_list(const std::vector<double>& values) { return fmt::format("[{:.4f}]", fmt::join(values, ", ")); }
 
 }  // namespace
 
@@ -185,15 +183,16 @@ int main(int argc, char** argv) {
   double client_cpu_per_call = (network_threads_cpu_ms() - network_before) / calls;
   double rest_cpu_per_call = (process_cpu_ms() - process_before) / calls - client_cpu_per_call;
   double provider_cpu_per_call = (provider.cpu_ms() - provider_before) / calls;
-  fmt::print("get_profile against a provider in its own process answering after {} ms ({} rounds)\n",
-             kProviderDelayMs, kRounds);
+  fmt::print("get_profile against a provider in its own process answering after {} ms ({} rounds)\n", kProviderDelayMs,
+             kRounds);
   fmt::print("  one call (ms):              {:.1f}\n", fmt::join(single, " "));
   fmt::print("  {} concurrent calls (ms):  {:.1f}\n", kConcurrent, fmt::join(concurrent, " "));
   fmt::print("  ratio:                      {:.2f} (median {:.2f}, aim: <= 1.30)\n", fmt::join(ratios, " "),
              median(ratios));
-  fmt::print("  processor time per call (probe + request): network threads {:.2f} ms, rest of this process "
-             "{:.2f} ms, provider {:.2f} ms\n",
-             client_cpu_per_call, rest_cpu_per_call, provider_cpu_per_call);
+  fmt::print(
+      "  processor time per call (probe + request): network threads {:.2f} ms, rest of this process "
+      "{:.2f} ms, provider {:.2f} ms\n",
+      client_cpu_per_call, rest_cpu_per_call, provider_cpu_per_call);
   if (json_path) {
     std::FILE* out = std::fopen(json_path, "w");
     if (!out) {

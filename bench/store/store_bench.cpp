@@ -1,11 +1,11 @@
 // A store's save at about 1 KB, 1 MB and 10 MB of file, and how long a `get` on the same store takes while a
 // save runs, next to an idle `get`: one `get` is due every 100 us, as from a page calling at a steady pace,
-// and each is timed from when it was due (see time_gets). The store holds job-like records (a few short texts and a number each); the
-// file goes to a temporary folder on the same file system as the system's temporary files, through the same
-// atomic replace (flushed to disk) as in the program. Usage: bench_store [--json FILE]
+// and each is timed from when it was due (see time_gets). The store holds job-like records (a few short texts and a
+// number each); the file goes to a temporary folder on the same file system as the system's temporary files, through
+// the same atomic replace (flushed to disk) as in the program. Usage: bench_store [--json FILE]
 
-#include "framework/plugins/store/store.hpp"
 #include "framework/plugins/store/json_text.hpp"
+#include "framework/plugins/store/store.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -80,8 +80,7 @@ std::vector<std::pair<Clock::time_point, double>> time_gets(const Store& store, 
   auto answered = due;
   for (int i = 0; count > 0 ? i < count : !stop.load(); ++i) {
     due += kGetPeriod;
-    while (Clock::now() < due) {
-    }
+    while (Clock::now() < due) {}
     auto start = Clock::now();
     auto value = store.get_json(key);
     auto took = Clock::now() - start;
@@ -165,10 +164,11 @@ int main(int argc, char** argv) {
   for (const auto& f : all) {
     auto saves = f.save_ms;
     std::sort(saves.begin(), saves.end());
-    fmt::print("  {:>5} ({} B): save min {:.2f} median {:.2f} max {:.2f}; get idle p50 {:.4f} p99 {:.4f}; "
-               "get while saving p50 {:.4f} p99 {:.4f} max {:.2f} ({} gets)\n",
-               f.name, f.file_bytes, saves.front(), saves[saves.size() / 2], saves.back(), f.get_idle_p50,
-               f.get_idle_p99, f.get_saving_p50, f.get_saving_p99, f.get_saving_max, f.gets_saving);
+    fmt::print(
+        "  {:>5} ({} B): save min {:.2f} median {:.2f} max {:.2f}; get idle p50 {:.4f} p99 {:.4f}; "
+        "get while saving p50 {:.4f} p99 {:.4f} max {:.2f} ({} gets)\n",
+        f.name, f.file_bytes, saves.front(), saves[saves.size() / 2], saves.back(), f.get_idle_p50, f.get_idle_p99,
+        f.get_saving_p50, f.get_saving_p99, f.get_saving_max, f.gets_saving);
   }
   if (json_path) {
     std::FILE* out = std::fopen(json_path, "w");
@@ -178,12 +178,12 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> items;
     for (const auto& f : all) {
-      items.push_back(fmt::format(
-          "{{\"size\": \"{}\", \"file_bytes\": {}, \"save_ms\": [{:.4f}], \"get_idle_p50_ms\": {:.5f}, "
-          "\"get_idle_p99_ms\": {:.5f}, \"get_saving_p50_ms\": {:.5f}, \"get_saving_p99_ms\": {:.5f}, "
-          "\"get_saving_max_ms\": {:.4f}, \"gets_saving\": {}}}",
-          f.name, f.file_bytes, fmt::join(f.save_ms, ", "), f.get_idle_p50, f.get_idle_p99, f.get_saving_p50,
-          f.get_saving_p99, f.get_saving_max, f.gets_saving));
+      items.push_back(
+          fmt::format("{{\"size\": \"{}\", \"file_bytes\": {}, \"save_ms\": [{:.4f}], \"get_idle_p50_ms\": {:.5f}, "
+                      "\"get_idle_p99_ms\": {:.5f}, \"get_saving_p50_ms\": {:.5f}, \"get_saving_p99_ms\": {:.5f}, "
+                      "\"get_saving_max_ms\": {:.4f}, \"gets_saving\": {}}}",
+                      f.name, f.file_bytes, fmt::join(f.save_ms, ", "), f.get_idle_p50, f.get_idle_p99,
+                      f.get_saving_p50, f.get_saving_p99, f.get_saving_max, f.gets_saving));
     }
     fmt::print(out, "[{}]\n", fmt::join(items, ",\n "));
     std::fclose(out);

@@ -25,7 +25,9 @@ const Grant* matching(std::span<const CommandGrants> table, std::string_view com
 
 }  // namespace
 
-bool GlobalScope::admits(std::string_view url) const { return any_match(allow_urls, url) && !any_match(deny_urls, url); }
+bool GlobalScope::admits(std::string_view url) const {
+  return any_match(allow_urls, url) && !any_match(deny_urls, url);
+}
 
 Acl::Acl(std::span<const CommandGrants> allowed, std::span<const CommandGrants> denied,
          std::span<const GlobalScope> scopes, std::span<const Manifest> manifests)

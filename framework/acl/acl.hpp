@@ -16,9 +16,9 @@ using Patterns = std::span<const std::string_view>;
 
 // One grant of a command. Context: always the application's own (local) page here.
 struct Grant {
-  bool local = true;   // only calls from the application's own page
-  Patterns windows;    // window label patterns
-  Patterns webviews;   // web-view label patterns
+  bool local = true;  // only calls from the application's own page
+  Patterns windows;   // window label patterns
+  Patterns webviews;  // web-view label patterns
 };
 
 struct CommandGrants {
@@ -45,8 +45,8 @@ struct Permission {
 };
 
 struct Manifest {
-  std::string_view key;        // "core:window", "opener"
-  Patterns default_set;        // permission identifiers; empty when the plug-in has no default set
+  std::string_view key;  // "core:window", "opener"
+  Patterns default_set;  // permission identifiers; empty when the plug-in has no default set
   std::span<const Permission> permissions;
 };
 

@@ -18,19 +18,22 @@ TEST(Acl, ResolvesDefaultSetsIntoSortedCommands) {
 
 TEST(Acl, DecidesByCommandWindowWebViewAndOrigin) {
   const Acl acl = fixture_acl();
-  struct Case { std::string_view command, window, webview; bool local, granted; };
+  struct Case {
+    std::string_view command, window, webview;
+    bool local, granted;
+  };
   const Case cases[] = {
       {"plugin:things|count", "main", "main", true, true},
-      {"plugin:things|count", "other", "other", true, false},   // another window
-      {"plugin:things|count", "main", "main", false, false},    // not the application's own page
-      {"plugin:things|reset", "main", "main", true, false},     // not granted
+      {"plugin:things|count", "other", "other", true, false},  // another window
+      {"plugin:things|count", "main", "main", false, false},   // not the application's own page
+      {"plugin:things|reset", "main", "main", true, false},    // not granted
       {"plugin:demo|write", "main", "main", true, false},
-      {"plugin:demo|erase", "main", "main", true, false},       // granted and denied
+      {"plugin:demo|erase", "main", "main", true, false},  // granted and denied
       {"plugin:demo|read", "main", "main", true, true},
-      {"plugin:demo|read", "tool-3", "x", true, true},          // second capability, window pattern
-      {"plugin:demo|read", "x", "panel", true, true},           // second capability, web-view pattern
+      {"plugin:demo|read", "tool-3", "x", true, true},  // second capability, window pattern
+      {"plugin:demo|read", "x", "panel", true, true},   // second capability, web-view pattern
       {"plugin:demo|read", "tool", "x", true, false},
-      {"plugin:Demo|read", "main", "main", true, false},        // names are case-sensitive
+      {"plugin:Demo|read", "main", "main", true, false},  // names are case-sensitive
       {"plugin:demo|read ", "main", "main", true, false},
   };
   for (const Case& c : cases) {
@@ -56,7 +59,8 @@ TEST(Acl, CarriesTheManifests) {
   const Acl acl = fixture_acl();
   std::vector<std::pair<std::string_view, std::size_t>> manifests;
   for (const Manifest& m : acl.manifests()) manifests.emplace_back(m.key, m.permissions.size());
-  EXPECT_EQ(manifests, (std::vector<std::pair<std::string_view, std::size_t>>{{"core", 0}, {"core:things", 4}, {"demo", 7}}));
+  EXPECT_EQ(manifests,
+            (std::vector<std::pair<std::string_view, std::size_t>>{{"core", 0}, {"core:things", 4}, {"demo", 7}}));
   const Manifest& demo = acl.manifests()[2];
   EXPECT_EQ(demo.permissions[0].identifier, "allow-erase");
   EXPECT_EQ(demo.permissions[1].identifier, "deny-erase");

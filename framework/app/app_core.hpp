@@ -2,6 +2,7 @@
 // The running application's parts and how they meet: the toolkit backend, the bridge, the plug-ins, the
 // worker pool and the services behind AppHandle. Serves the web view's requests and messages.
 
+#include "base/runtime/worker_pool.hpp"
 #include "framework/app/app_description.hpp"
 #include "framework/app/builder.hpp"
 #include "framework/app/host_services.hpp"
@@ -9,7 +10,6 @@
 #include "framework/bridge/bridge.hpp"
 #include "framework/bridge/router.hpp"
 #include "framework/plugins/event/event_plugin.hpp"
-#include "base/runtime/worker_pool.hpp"
 
 #include <memory>
 #include <string>
@@ -19,10 +19,9 @@ namespace fw {
 
 class AppCore final : public backend::PageEvents {
  public:
-  AppCore(AppDescription description, std::unique_ptr<backend::Backend> backend,
-          std::shared_ptr<base::WorkerPool> pool, std::shared_ptr<HostServices> services, EventPlugin* events,
-          SetupHook setup, CommandHandler handler, std::string invocation_key,
-          std::vector<std::string> start_scripts = {}, MessageObserver observer = {});
+  AppCore(AppDescription description, std::unique_ptr<backend::Backend> backend, std::shared_ptr<base::WorkerPool> pool,
+          std::shared_ptr<HostServices> services, EventPlugin* events, SetupHook setup, CommandHandler handler,
+          std::string invocation_key, std::vector<std::string> start_scripts = {}, MessageObserver observer = {});
 
   int run();
   AppHandle handle() const { return AppHandle(services_); }

@@ -31,8 +31,7 @@ struct AppDescription {
   // The page's assets: the body and content type answering a request path (as the web view sends it).
   std::function<backend::Asset(std::string_view path)> serve_asset;
   // Whether a grant admits a plug-in command from this window and web view; `local` = our own page.
-  std::function<bool(std::string_view command, std::string_view window, std::string_view webview, bool local)>
-      granted;
+  std::function<bool(std::string_view command, std::string_view window, std::string_view webview, bool local)> granted;
   // The "url" patterns of a plug-in's global scope.
   std::function<std::vector<std::string>(std::string_view plugin)> scope_urls;
 };

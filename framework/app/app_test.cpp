@@ -41,9 +41,8 @@ class ScriptedToolkit final : public testing::FakeBackend {
     std::smatch key;
     for (const std::string& script : webview.document_start_scripts)
       if (std::regex_search(script, key, key_pattern)) break;
-    events->message("main",
-                    "{\"key\":\"" + key[1].str() + "\",\"doc\":\"d\",\"cmd\":\"" + std::string(cmd) + "\"}", true,
-                    std::make_unique<JournalReply>(journal_));
+    events->message("main", "{\"key\":\"" + key[1].str() + "\",\"doc\":\"d\",\"cmd\":\"" + std::string(cmd) + "\"}",
+                    true, std::make_unique<JournalReply>(journal_));
   }
   void drain() {
     for (;;) {

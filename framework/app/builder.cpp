@@ -80,9 +80,10 @@ base::Result<std::unique_ptr<App>, std::string> Builder::build(AppDescription de
   backend::Backend* backend = ui.get();
 
   // The framework's own plug-ins.
-  auto events = std::make_unique<EventPlugin>(
-      description.page.globals.bridge,
-      [backend](std::string_view webview, std::string script) { backend->evaluate_script(webview, std::move(script)); });
+  auto events = std::make_unique<EventPlugin>(description.page.globals.bridge,
+                                              [backend](std::string_view webview, std::string script) {
+                                                backend->evaluate_script(webview, std::move(script));
+                                              });
   EventPlugin* event_plugin = events.get();
   std::vector<std::unique_ptr<Plugin>> built_in;
   built_in.push_back(

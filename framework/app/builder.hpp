@@ -3,9 +3,9 @@
 // initialises the plug-ins (in that order) and starts the toolkit; App::run() opens the window and runs the
 // event loop.
 
+#include "base/core/result.hpp"
 #include "framework/app/app.hpp"
 #include "framework/app/app_description.hpp"
-#include "base/core/result.hpp"
 #include "framework/plugin_api/app_handle.hpp"
 #include "framework/plugin_api/invoke.hpp"
 #include "framework/plugin_api/plugin.hpp"

@@ -22,9 +22,8 @@ base::Result<void, std::string> HostServices::emit(std::string_view event, std::
   std::lock_guard lock(mutex_);
   if (!backend_ || !events_) return base::err(std::string("the application is not running"));
   EventPlugin* events = events_;
-  backend_->post([events, name = std::string(event), payload = std::move(payload_json)] {
-    events->emit(name, payload);
-  });
+  backend_->post(
+      [events, name = std::string(event), payload = std::move(payload_json)] { events->emit(name, payload); });
   return {};
 }
 

@@ -3,10 +3,10 @@
 // tasks, plug-ins, the desktop's default handler and exit. Safe to use from any thread, also after the event
 // loop has ended (then events and openings fail and exit does nothing).
 
+#include "base/runtime/worker_pool.hpp"
 #include "framework/backend/backend.hpp"
 #include "framework/plugin_api/app_handle.hpp"
 #include "framework/plugin_api/plugin.hpp"
-#include "base/runtime/worker_pool.hpp"
 
 #include <memory>
 #include <mutex>

@@ -19,7 +19,7 @@ struct Asset {
 };
 
 struct DocumentHashes {
-  std::string_view document;                  // a document's key
+  std::string_view document;                 // a document's key
   std::span<const std::string_view> hashes;  // "'sha256-…'" texts
 };
 

@@ -27,8 +27,8 @@ TEST(AssetTable, LooksUpExactCaseSensitiveKeys) {
   const AssetTable table = fixture_table();
   EXPECT_EQ(table.lookup("/index.html"), fixture_file("/index.html"));
   EXPECT_EQ(table.lookup("/assets/index-Kq2LmN0p.css"), "body{color:#123456}\n");
-  for (std::string_view missing : {"/Index.html", "index.html", "/index.html/", "/index.htm", "", "/",
-                                   "/assets/index-fx7aB9cD.js"}) {
+  for (std::string_view missing :
+       {"/Index.html", "index.html", "/index.html/", "/index.htm", "", "/", "/assets/index-fx7aB9cD.js"}) {
     EXPECT_EQ(table.lookup(missing), std::nullopt) << missing;
   }
   EXPECT_EQ(table.lookup(std::string_view("/index.html\0", 12)), std::nullopt);

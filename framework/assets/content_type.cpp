@@ -26,8 +26,8 @@ std::string_view sniff_content_type(std::string_view body) {
   // The markup openings by which a resource of unknown type is recognised as HTML, each followed by
   // a blank or ">".
   static constexpr std::array<std::string_view, 17> kOpenings = {
-      "<!doctype html", "<html", "<head", "<script", "<iframe", "<h1", "<div",  "<font", "<table",
-      "<a",             "<style", "<title", "<b",    "<body",   "<br", "<p",    "<!--"};
+      "<!doctype html", "<html",  "<head", "<script", "<iframe", "<h1", "<div", "<font", "<table", "<a",
+      "<style",         "<title", "<b",    "<body",   "<br",     "<p",  "<!--"};
   const std::size_t start = body.find_first_not_of(std::string_view("\t\n\f\r ", 5));
   if (start == std::string_view::npos) return {};
   const std::string_view text = body.substr(start);
@@ -42,12 +42,23 @@ std::string_view sniff_content_type(std::string_view body) {
 
 std::string_view content_type_by_extension(std::string_view path) {
   static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
-      {".js", "text/javascript"}, {".mjs", "text/javascript"}, {".css", "text/css"},
-      {".html", "text/html"},     {".htm", "text/html"},       {".svg", "image/svg+xml"},
-      {".json", "application/json"}, {".png", "image/png"},     {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},    {".gif", "image/gif"},       {".webp", "image/webp"},
-      {".ico", "image/vnd.microsoft.icon"}, {".woff", "font/woff"}, {".woff2", "font/woff2"},
-      {".txt", "text/plain"},     {".wasm", "application/wasm"},
+      {".js", "text/javascript"},
+      {".mjs", "text/javascript"},
+      {".css", "text/css"},
+      {".html", "text/html"},
+      {".htm", "text/html"},
+      {".svg", "image/svg+xml"},
+      {".json", "application/json"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".gif", "image/gif"},
+      {".webp", "image/webp"},
+      {".ico", "image/vnd.microsoft.icon"},
+      {".woff", "font/woff"},
+      {".woff2", "font/woff2"},
+      {".txt", "text/plain"},
+      {".wasm", "application/wasm"},
   };
   for (const auto& [extension, type] : kTypes) {
     if (ends_with_ignoring_case(path, extension)) return type;

@@ -1,9 +1,9 @@
 #include "framework/assets/serve.hpp"
 
-#include "framework/assets/content_type.hpp"
 #include "base/log/log.hpp"
 #include "base/text/percent_encoding.hpp"
 #include "base/text/utf8.hpp"
+#include "framework/assets/content_type.hpp"
 
 namespace fw::assets {
 

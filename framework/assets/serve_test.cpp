@@ -47,7 +47,9 @@ TEST_F(ServeTest, FollowsTheLookupAndFallbackRules) {
       {"/assets/index-Fx7aB9cD.js", fixture_file("/assets/index-Fx7aB9cD.js"), "text/javascript", {}},
       {"/assets/index-Kq2LmN0p.css", fixture_file("/assets/index-Kq2LmN0p.css"), "text/css", {}},
       {"/about", fixture_file("/about.html"), "text/html", {"Asset `about` not found; fallback to about.html"}},
-      {"/guide/", fixture_file("/guide/index.html"), "text/html",
+      {"/guide/",
+       fixture_file("/guide/index.html"),
+       "text/html",
        {"Asset `guide` not found; fallback to guide.html", "Asset `guide` not found; fallback to guide/index.html"}},
       {"/%FFx", document, "text/html", fallbacks_to_document("\xEF\xBF\xBDx")},
   };

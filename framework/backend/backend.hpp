@@ -47,7 +47,7 @@ struct WebViewOptions {
   std::string label = "main";
   std::string scheme;
   std::string start_path = "/";
-  std::string message_channel;                  // window.webkit.messageHandlers.<channel>.postMessage(text)
+  std::string message_channel;                      // window.webkit.messageHandlers.<channel>.postMessage(text)
   std::vector<std::string> document_start_scripts;  // top frame only, in this order, before the page's own
 };
 
@@ -72,8 +72,7 @@ class PageEvents {
   // A new document was committed in the web view (first load, reload, navigation).
   virtual void document_committed(std::string_view webview) = 0;
   // A text posted on the message channel. `local` is true when the web view shows the application's own scheme.
-  virtual void message(std::string_view webview, std::string text, bool local,
-                       std::unique_ptr<MessageReply> reply) = 0;
+  virtual void message(std::string_view webview, std::string text, bool local, std::unique_ptr<MessageReply> reply) = 0;
 };
 
 struct Size {

@@ -56,7 +56,10 @@ TEST(BackendDeathTest, UiThreadMethodsCalledOnAnotherThreadEndTheProcess) {
       {"window_state", [](Backend& b) { (void)b.window_state("main"); }},
       {"current_monitor", [](Backend& b) { (void)b.current_monitor("main"); }},
       {"primary_monitor", [](Backend& b) { (void)b.primary_monitor(); }},
-      {"monitor_at", [](Backend& b) { (void)b.monitor_at({0, 0}); }},
+      {"monitor_at",
+       [](Backend& b) {
+         (void)b.monitor_at({0, 0});
+       }},
       {"monitors", [](Backend& b) { (void)b.monitors(); }},
       {"cursor_position", [](Backend& b) { (void)b.cursor_position(); }},
       {"toggle_maximize", [](Backend& b) { b.toggle_maximize("main"); }},

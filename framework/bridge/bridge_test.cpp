@@ -43,8 +43,8 @@ struct Harness {
     bridge.message("main", "main", std::move(text), local, std::make_unique<FakeReply>(answers));
   }
   static std::string call(std::string_view cmd, std::string_view doc = "d1", std::string_view key = "k3y") {
-    return "{\"key\":\"" + std::string(key) + "\",\"doc\":\"" + std::string(doc) + "\",\"cmd\":\"" +
-           std::string(cmd) + "\",\"args\":{}}";
+    return "{\"key\":\"" + std::string(key) + "\",\"doc\":\"" + std::string(doc) + "\",\"cmd\":\"" + std::string(cmd) +
+           "\",\"args\":{}}";
   }
   void run_ui() {
     while (!ui.tasks.empty()) {

@@ -57,8 +57,8 @@ TEST(CallMessage, ReadsMessagesUpTo128LevelsAndRefusesDeeperOnes) {
 
 TEST(CallMessage, RefusesMessagesNestedFarBeyondTheStackWhateverComesFirst) {
   const std::string deep = std::string(300'000, '[') + std::string(300'000, ']');
-  for (const std::string& text : {deep, std::string(300'000, '{'), R"({"args":)" + deep + R"(,"key":"k"})",
-                                  call_with_args_nested(300'000)})
+  for (const std::string& text :
+       {deep, std::string(300'000, '{'), R"({"args":)" + deep + R"(,"key":"k"})", call_with_args_nested(300'000)})
     EXPECT_EQ(parse_call_message(text).error(), "nested deeper than 128 levels");
 }
 

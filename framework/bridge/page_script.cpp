@@ -1,8 +1,8 @@
 #include "framework/bridge/page_script.hpp"
 
-#include "framework/bridge/page_script_function.hpp"
 #include "base/json/json_reader.hpp"
 #include "base/json/json_string.hpp"
+#include "framework/bridge/page_script_function.hpp"
 
 #include <fmt/format.h>
 
@@ -25,9 +25,7 @@ std::string callback_script(std::string_view global, std::uint64_t callback_id, 
                      callback_id, data_json, base::json_string(global));
 }
 
-std::string unanswered_text(std::string_view command) {
-  return fmt::format("Command {}{}", command, kUnanswered);
-}
+std::string unanswered_text(std::string_view command) { return fmt::format("Command {}{}", command, kUnanswered); }
 
 void reply_envelope(bool ok, std::string_view json, std::string& out) {
   out.assign(1, ok ? '1' : '0');

@@ -11,9 +11,7 @@ std::string not_allowed_text(std::string_view command) {
   return "Command " + std::string(command) + " not allowed by ACL";
 }
 
-std::string plugin_not_found_text(std::string_view plugin) {
-  return "Plugin " + std::string(plugin) + " not found";
-}
+std::string plugin_not_found_text(std::string_view plugin) { return "Plugin " + std::string(plugin) + " not found"; }
 
 bool split_plugin_command(std::string_view full, std::string_view& plugin, std::string_view& command) {
   if (full.substr(0, kPluginPrefix.size()) != kPluginPrefix) return false;

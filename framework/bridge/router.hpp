@@ -15,8 +15,7 @@ namespace fw {
 
 struct CallRoutes {
   // Whether a grant admits `command` from this window and web view; `local` = the caller is our own page.
-  std::function<bool(std::string_view command, std::string_view window, std::string_view webview, bool local)>
-      granted;
+  std::function<bool(std::string_view command, std::string_view window, std::string_view webview, bool local)> granted;
   // The "url" patterns of the plug-in's global scope.
   std::function<std::vector<std::string>(std::string_view plugin)> scope_urls;
   // The plug-in of that name, or nullptr.

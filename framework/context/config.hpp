@@ -22,7 +22,7 @@ struct WindowConfig {
 
   double width = 800;
   double height = 600;
-  std::optional<double> x, y;      // none: the system places the window
+  std::optional<double> x, y;  // none: the system places the window
   bool center = false;
   std::optional<double> min_width, min_height, max_width, max_height;
   bool prevent_overflow = false;
@@ -34,7 +34,7 @@ struct WindowConfig {
   bool decorations = true;
   bool shadow = true;
   bool visible = true;
-  bool focus = true;               // focused at creation
+  bool focus = true;  // focused at creation
   bool focusable = true;
   bool fullscreen = false;
   bool maximized = false;
@@ -45,12 +45,12 @@ struct WindowConfig {
   bool skip_taskbar = false;
   bool content_protected = false;
 
-  bool drag_drop_enabled = true;   // files may be dropped onto the web view
+  bool drag_drop_enabled = true;  // files may be dropped onto the web view
   bool zoom_hotkeys_enabled = false;
   bool browser_extensions_enabled = false;
   bool incognito = false;
   bool javascript_disabled = false;
-  bool use_https_scheme = false;   // the application's own scheme in its plain form
+  bool use_https_scheme = false;  // the application's own scheme in its plain form
 
   std::optional<bool> devtools;
   std::optional<std::string> theme;
@@ -72,12 +72,12 @@ struct WindowConfig {
 struct Config {
   std::string product_name;
   SemVer version;
-  std::string identifier;               // reverse-domain; names the data directories
+  std::string identifier;  // reverse-domain; names the data directories
   std::vector<WindowConfig> windows;
-  Url dev_url;                          // the page's development server
-  std::string frontend_dist;            // the page build folder, relative to the host's sources
+  Url dev_url;                // the page's development server
+  std::string frontend_dist;  // the page build folder, relative to the host's sources
   std::vector<std::string> bundle_icons;
-  std::optional<std::string> csp;       // content-security policy; none: no header, document unchanged
+  std::optional<std::string> csp;  // content-security policy; none: no header, document unchanged
 
   // The window of that label, or nullptr.
   const WindowConfig* window(std::string_view label) const {

@@ -24,7 +24,7 @@ struct Context {
   PackageInfo package_info;
   assets::AssetTable assets;  // served with fw::assets::serve
   Icon default_window_icon;
-  Acl acl;                    // consulted for every plug-in command over the bridge
+  Acl acl;  // consulted for every plug-in command over the bridge
 };
 
 }  // namespace fw

@@ -47,7 +47,8 @@ base::Result<Context, std::string> build_context_on_thread(ContextFactory factor
   if (error != 0) return cannot_create(error);
   pthread_join(thread, nullptr);
 
-  if (!slot.result) return base::err(fmt::format("thread '{}' ended without a result\n{}", kContextThreadName, kContextFailed));
+  if (!slot.result)
+    return base::err(fmt::format("thread '{}' ended without a result\n{}", kContextThreadName, kContextFailed));
   if (!slot.result->ok()) {
     return base::err(
         fmt::format("thread '{}' failed: {}\n{}", kContextThreadName, slot.result->error(), kContextFailed));

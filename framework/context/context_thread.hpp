@@ -7,8 +7,8 @@
 // Both failures can be provoked in tests: pass a thread-creating function that fails, or a factory that
 // fails.
 
-#include "framework/context/context.hpp"
 #include "base/core/result.hpp"
+#include "framework/context/context.hpp"
 
 #include <pthread.h>
 

@@ -45,8 +45,8 @@ TEST(ContextThread, ReportsAThreadThatCannotBeCreated) {
 }
 
 TEST(ContextThread, ReportsAFailedContextCreation) {
-  auto failed = build_context_on_thread(
-      []() -> base::Result<Context, std::string> { return base::err(std::string("bad URL")); });
+  auto failed =
+      build_context_on_thread([]() -> base::Result<Context, std::string> { return base::err(std::string("bad URL")); });
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(),
             "thread 'app-context' failed: bad URL\nThe generated application context failed during its creation.");

@@ -6,7 +6,10 @@ namespace fw {
 namespace {
 
 TEST(SemVer, ReadsValidVersions) {
-  struct Case { std::string_view text; SemVer version; };
+  struct Case {
+    std::string_view text;
+    SemVer version;
+  };
   const Case cases[] = {
       {"1.0.0", {1, 0, 0, "", ""}},
       {"0.10.200", {0, 10, 200, "", ""}},
@@ -24,8 +27,9 @@ TEST(SemVer, ReadsValidVersions) {
 }
 
 TEST(SemVer, RefusesInvalidVersions) {
-  for (std::string_view text : {"", "1", "1.0", "1.0.0.0", "01.0.0", "1.00.0", "1.0.x", "v1.0.0", " 1.0.0", "1.0.0-",
-                                "1.0.0+", "1.0.0-01", "1.0.0-a..b", "1.0.0-a_b", "-1.0.0", "18446744073709551616.0.0"}) {
+  for (std::string_view text :
+       {"", "1", "1.0", "1.0.0.0", "01.0.0", "1.00.0", "1.0.x", "v1.0.0", " 1.0.0", "1.0.0-", "1.0.0+", "1.0.0-01",
+        "1.0.0-a..b", "1.0.0-a_b", "-1.0.0", "18446744073709551616.0.0"}) {
     auto version = parse_semver(text);
     ASSERT_FALSE(version.ok()) << text;
     EXPECT_TRUE(version.error().starts_with("invalid semantic version \"" + std::string(text) + "\""));

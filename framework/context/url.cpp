@@ -37,8 +37,8 @@ base::Result<Url, std::string> parse_url(std::string_view text) {
   if (url.path.front() != '/') url.path = "/" + url.path;
   if (authority.find('@') != std::string_view::npos) return invalid("user information is not supported");
 
-  if (const std::size_t port_colon = authority.rfind(':'); port_colon != std::string_view::npos &&
-                                                            authority.find(']') == std::string_view::npos) {
+  if (const std::size_t port_colon = authority.rfind(':');
+      port_colon != std::string_view::npos && authority.find(']') == std::string_view::npos) {
     const std::string_view digits = authority.substr(port_colon + 1);
     std::uint16_t port = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);

@@ -12,12 +12,12 @@
 namespace fw {
 
 struct Url {
-  std::string scheme;                // lower case: "http"
-  std::string host;                  // "localhost"
+  std::string scheme;                 // lower case: "http"
+  std::string host;                   // "localhost"
   std::optional<std::uint16_t> port;  // 1420
-  std::string path;                  // "/", with any query and fragment
+  std::string path;                   // "/", with any query and fragment
 
-  std::string to_string() const;     // "http://localhost:1420/"
+  std::string to_string() const;  // "http://localhost:1420/"
   bool operator==(const Url&) const = default;
 };
 

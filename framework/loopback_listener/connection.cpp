@@ -1,8 +1,8 @@
 #include "framework/loopback_listener/connection.hpp"
 
 #include "base/log/log.hpp"
-#include "framework/loopback_listener/request_head.hpp"
 #include "base/text/utf8.hpp"
+#include "framework/loopback_listener/request_head.hpp"
 
 #include <fmt/format.h>
 

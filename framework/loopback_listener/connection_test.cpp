@@ -44,7 +44,7 @@ TEST_F(HandleRequest, PlainRequestsGetThePageWrittenForTheirHost) {
       {"GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n", "localhost"},
       {"GET /?code=x HTTP/1.1\r\nHost: 127.0.0.1:8000\r\n\r\n", "127.0.0.1"},
       {"GET / HTTP/1.1\r\n\r\n", "127.0.0.1"},
-      {"GET / HTTP/1.1\r\nhost: localhost:8000\r\n\r\n", "127.0.0.1"},          // the name is case-sensitive
+      {"GET / HTTP/1.1\r\nhost: localhost:8000\r\n\r\n", "127.0.0.1"},                // the name is case-sensitive
       {"GET / HTTP/1.1\r\nHost: localhost\r\nHost: 127.0.0.1\r\n\r\n", "127.0.0.1"},  // the later one counts
       {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: localhost.x\r\n\r\n", "localhost"},
       {"GET / HTTP/1.1\r\nHost: \xFFlocalhost\r\n\r\n", "127.0.0.1"},

@@ -46,8 +46,8 @@ using Clock = std::chrono::steady_clock;
 struct OpenConnection {
   Socket socket;
   Clock::time_point deadline;
-  std::string reply;       // empty while the request is awaited
-  std::size_t sent = 0;    // bytes of `reply` written so far
+  std::string reply;     // empty while the request is awaited
+  std::size_t sent = 0;  // bytes of `reply` written so far
   bool replying() const { return !reply.empty(); }
 };
 
@@ -58,7 +58,10 @@ class Loop {
  public:
   Loop(std::vector<Socket> listeners, std::uint16_t port, PageWriter page, std::chrono::milliseconds timeout,
        RedirectHandler handler)
-      : listeners_(std::move(listeners)), port_(port), page_(std::move(page)), timeout_(timeout),
+      : listeners_(std::move(listeners)),
+        port_(port),
+        page_(std::move(page)),
+        timeout_(timeout),
         handler_(std::move(handler)) {}
 
   // Returns when the listener ends; the sockets close with the loop.
@@ -107,7 +110,8 @@ class Loop {
       }
       if (open_.size() >= kMaxOpenConnections) {
         // The oldest that still waits for its request; if every one is being answered, the oldest.
-        auto idle = std::find_if(open_.begin(), open_.end(), [](const OpenConnection& open) { return !open.replying(); });
+        auto idle =
+            std::find_if(open_.begin(), open_.end(), [](const OpenConnection& open) { return !open.replying(); });
         open_.erase(idle != open_.end() ? idle : open_.begin());
       }
       open_.push_back({std::move(connection), Clock::now() + timeout_, {}, 0});
@@ -184,7 +188,7 @@ base::Result<std::uint16_t, std::string> start(ListenerConfig config, RedirectHa
   try {
     std::thread(run, std::move(bound->sockets), port, std::move(config.page), config.connection_timeout,
                 std::move(handler))
-      .detach();
+        .detach();
   } catch (const std::system_error& e) {
     return base::err(std::string(e.what()));
   }

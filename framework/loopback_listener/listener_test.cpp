@@ -22,13 +22,14 @@ namespace fw::loopback_listener {
 namespace {
 
 using test_support::has_ipv6_loopback;
-using test_support::send_and_read;
 using test_support::PortHolder;
+using test_support::send_and_read;
 using test_support::wait_until_closed;
 
 // The served page: it names the host and port it was written for.
 std::string test_page(std::string_view host, std::uint16_t port) {
-  return "\n<html>\n  <head>\n    <title>" + std::string(host) + ":" + std::to_string(port) + "</title>\n  </head>\n</html>\n";
+  return "\n<html>\n  <head>\n    <title>" + std::string(host) + ":" + std::to_string(port) +
+         "</title>\n  </head>\n</html>\n";
 }
 const std::vector<std::uint16_t> kPorts{8000, 8001, 8002, 8003};
 
@@ -306,8 +307,8 @@ TEST_F(Listener, HandsTheReportedUrlOnAndEnds) {
   const std::uint16_t port = start_listener();
   EXPECT_EQ(send_and_read(port, "GET /cb HTTP/1.1\r\nFull-Url: http://localhost:8000/?code=c&authuser=0\r\n\r\n"), "");
   EXPECT_TRUE(wait_until_closed(port));
-  EXPECT_EQ(recorder.seen(), (std::vector<std::pair<std::string, std::uint16_t>>{
-                                 {"http://localhost:8000/?code=c&authuser=0", 8000}}));
+  EXPECT_EQ(recorder.seen(),
+            (std::vector<std::pair<std::string, std::uint16_t>>{{"http://localhost:8000/?code=c&authuser=0", 8000}}));
 }
 
 TEST_F(Listener, KeepsListeningWhenTheHandlerSaysSo) {

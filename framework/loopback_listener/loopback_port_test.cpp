@@ -49,7 +49,10 @@ TEST(LoopbackPort, TakesTheFirstPortFreeOnBothAddresses) {
       {"[::1] refused otherwise", {{{v6, 8000}, EACCES}}, 8001, 2, {{v4, 8000}, {v6, 8000}, {v4, 8001}, {v6, 8001}}},
       {"no IPv6 in the system", {{{v6, 8000}, EAFNOSUPPORT}}, 8000, 1, {{v4, 8000}, {v6, 8000}}},
       {"no ::1 assigned", {{{v6, 8000}, EADDRNOTAVAIL}}, 8000, 1, {{v4, 8000}, {v6, 8000}}},
-      {"no IPv6, 127.0.0.1 taken", {{{v4, 8000}, EADDRINUSE}, {{v6, 8001}, EAFNOSUPPORT}}, 8001, 1,
+      {"no IPv6, 127.0.0.1 taken",
+       {{{v4, 8000}, EADDRINUSE}, {{v6, 8001}, EAFNOSUPPORT}},
+       8001,
+       1,
        {{v4, 8000}, {v4, 8001}, {v6, 8001}}},
   };
   for (const Case& c : cases) {
@@ -71,9 +74,11 @@ TEST(LoopbackPort, FailsWithTheLastFailuresText) {
     std::string error;
   };
   const Case cases[] = {
-      {"one taken on each address", {{{v6, 8000}, EADDRINUSE}, {{v4, 8001}, EADDRINUSE}},
+      {"one taken on each address",
+       {{{v6, 8000}, EADDRINUSE}, {{v4, 8001}, EADDRINUSE}},
        "Address already in use (os error 98)"},
-      {"the last refused otherwise", {{{v4, 8000}, EADDRINUSE}, {{v6, 8001}, EACCES}},
+      {"the last refused otherwise",
+       {{{v4, 8000}, EADDRINUSE}, {{v6, 8001}, EACCES}},
        "Permission denied (os error 13)"},
   };
   for (const Case& c : cases) {

@@ -18,7 +18,7 @@ struct Header {
 
 struct RequestHead {
   std::string_view method;
-  std::string_view path;  // empty until the request target has been read whole
+  std::string_view path;   // empty until the request target has been read whole
   int minor_version = -1;  // 0 or 1 once the version has been read
   std::array<Header, kMaxHeaders> headers{};
   std::size_t header_count = 0;  // headers read whole

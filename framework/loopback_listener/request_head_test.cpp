@@ -22,7 +22,8 @@ TEST(ParseRequestHead, Statuses) {
   };
   const Case cases[] = {
       {"GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n", HeadStatus::Complete, "/", 1},
-      {"GET /cb?x=1 HTTP/1.0\nHost: a\nFull-Url: http://localhost:8000/?code=1\n\n", HeadStatus::Complete, "/cb?x=1", 2},
+      {"GET /cb?x=1 HTTP/1.0\nHost: a\nFull-Url: http://localhost:8000/?code=1\n\n", HeadStatus::Complete, "/cb?x=1",
+       2},
       {"\r\n\nGET /exit HTTP/1.1\r\n\r\n", HeadStatus::Complete, "/exit", 0},
       {with_headers(32), HeadStatus::Complete, "/", 32},
       {with_headers(33), HeadStatus::TooManyHeaders, "", 0},
@@ -44,7 +45,9 @@ TEST(ParseRequestHead, Statuses) {
       {"GET / HTTP/1.1\r\nBad Name: x\r\n\r\n", HeadStatus::Invalid, "/", 0},
       {"GET / HTTP/1.1\r\nHost : x\r\n\r\n", HeadStatus::Invalid, "/", 0},
       {"GET / HTTP/1.1\r\n: x\r\n\r\n", HeadStatus::Invalid, "/", 0},
-      {"GET / HTTP/1.1\r\nHost: a\x01" "b\r\n\r\n", HeadStatus::Invalid, "/", 0},
+      {"GET / HTTP/1.1\r\nHost: a\x01"
+       "b\r\n\r\n",
+       HeadStatus::Invalid, "/", 0},
       {"GET / HTTP/1.1\r\nHost: a\r\n folded\r\n\r\n", HeadStatus::Invalid, "/", 1},
   };
   for (const Case& c : cases) {

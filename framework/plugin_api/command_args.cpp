@@ -8,9 +8,9 @@ namespace fw {
 
 base::Result<const rapidjson::Value*, std::string> CommandArgs::value(std::string_view key) const {
   if (bytes_payload_)
-    return base::err(
-        invalid(key, fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload",
-                                 command_, key)));
+    return base::err(invalid(
+        key,
+        fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", command_, key)));
   if (args_.IsObject()) {
     auto member = args_.FindMember(rapidjson::StringRef(key.data(), key.size()));
     if (member != args_.MemberEnd()) return &member->value;

@@ -83,9 +83,11 @@ TEST(CommandArgs, UnsignedIntegersWithinTheirRange) {
     auto small = args.u32("rid");
     auto large = args.u64("rid");
     EXPECT_EQ(small ? std::to_string(*small) : small.error(),
-              small ? row.u32 : "invalid args `rid` for command `get`: " + row.u32) << row.value;
+              small ? row.u32 : "invalid args `rid` for command `get`: " + row.u32)
+        << row.value;
     EXPECT_EQ(large ? std::to_string(*large) : large.error(),
-              large ? row.u64 : "invalid args `rid` for command `get`: " + row.u64) << row.value;
+              large ? row.u64 : "invalid args `rid` for command `get`: " + row.u64)
+        << row.value;
   }
 }
 

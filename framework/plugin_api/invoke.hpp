@@ -43,12 +43,12 @@ class Responder {
 };
 
 struct Invoke {
-  std::string command;           // full name as sent: "plugin:store|load" or "get_token"
-  rapidjson::Document args;      // the argument object (kObjectType) unless bytes_payload
-  bool bytes_payload = false;    // the page sent raw bytes instead of a JSON object
-  std::string window_label;      // calling window, "main"
-  std::string webview_label;     // calling web view, "main"
-  bool local = true;             // the caller is the application's own embedded page
+  std::string command;         // full name as sent: "plugin:store|load" or "get_token"
+  rapidjson::Document args;    // the argument object (kObjectType) unless bytes_payload
+  bool bytes_payload = false;  // the page sent raw bytes instead of a JSON object
+  std::string window_label;    // calling window, "main"
+  std::string webview_label;   // calling web view, "main"
+  bool local = true;           // the caller is the application's own embedded page
   // For a plug-in command: the "url" patterns that the plug-in's global scope allows ("*" = any run).
   std::vector<std::string> scope_urls;
   Responder responder;

@@ -27,8 +27,7 @@ struct RecordingReply final : ReplySink {
 
 // A call of `command` with the JSON arguments `args`, from the application's own page in the window and
 // web view "main", and where its answer will be.
-inline std::pair<Invoke, std::shared_ptr<RecordingReply>> make_call(std::string command,
-                                                                    std::string_view args = "{}") {
+inline std::pair<Invoke, std::shared_ptr<RecordingReply>> make_call(std::string command, std::string_view args = "{}") {
   auto reply = std::make_shared<RecordingReply>();
   Invoke call;
   call.command = std::move(command);

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the query reader and to the redaction of URLs. A record read from a query must
 // be written as JSON that the argument reader reads as the same record.
 
+#include "base/testing/fuzz_check.hpp"
 #include "nimbrel-model/src/records.hpp"
 #include "nimbrel-model/src/redact.hpp"
-#include "base/testing/fuzz_check.hpp"
 
 #include <cstdint>
 #include <cstdlib>

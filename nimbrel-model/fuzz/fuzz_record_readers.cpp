@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the JSON record readers and the argument reader. What a reader accepts must be
 // written back as JSON that reads as the same record.
 
-#include "nimbrel-model/src/records.hpp"
 #include "base/testing/fuzz_check.hpp"
+#include "nimbrel-model/src/records.hpp"
 
 #include <cstdint>
 #include <cstdlib>

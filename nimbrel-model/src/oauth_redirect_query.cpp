@@ -66,7 +66,8 @@ base::Result<OauthRedirect, std::string> read_oauth_redirect_query(std::string_v
     const std::size_t bracket = raw_key.find('[');
     const std::string key = form_decode(raw_key.substr(0, bracket));
     std::string value = form_decode(raw_value);
-    if (!base::text::is_valid_utf8(key) || !base::text::is_valid_utf8(value) || !base::text::is_valid_utf8(form_decode(raw_key)))
+    if (!base::text::is_valid_utf8(key) || !base::text::is_valid_utf8(value) ||
+        !base::text::is_valid_utf8(form_decode(raw_key)))
       return base::err(std::string("invalid UTF-8 in query string"));
     const int field = field_index(key);
     if (field < 0) continue;

@@ -55,9 +55,9 @@ TEST(ReadOauthRedirectQuery, Errors) {
       {"authuser[]=0&prompt=x", "invalid type: map, expected i32"},
       {"authuser=0&prompt=%FF", "invalid UTF-8 in query string"},
       {"other=%C3&authuser=0&prompt=x", "invalid UTF-8 in query string"},
-      {"authuser=0&prompt=%C0%AF", "invalid UTF-8 in query string"},       // overlong "/"
-      {"authuser=0&prompt=%ED%A0%80", "invalid UTF-8 in query string"},    // a surrogate
-      {"authuser=0&prompt=%F4%90%80%80", "invalid UTF-8 in query string"}, // beyond U+10FFFF
+      {"authuser=0&prompt=%C0%AF", "invalid UTF-8 in query string"},        // overlong "/"
+      {"authuser=0&prompt=%ED%A0%80", "invalid UTF-8 in query string"},     // a surrogate
+      {"authuser=0&prompt=%F4%90%80%80", "invalid UTF-8 in query string"},  // beyond U+10FFFF
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);

@@ -66,10 +66,18 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
     return value({Slot{std::string(s, n)}, Raw{std::string_view(s, n)}});
   }
   // The reader announces a bracket before it takes it from the stream.
-  bool StartObject() { return at_bracket([&] { return enter() && start(Container::Map); }); }
-  bool StartArray() { return at_bracket([&] { return enter() && start(Container::Sequence); }); }
-  bool EndObject(rapidjson::SizeType) { return at_bracket([&] { return leave() && end(); }); }
-  bool EndArray(rapidjson::SizeType) { return at_bracket([&] { return leave() && end(); }); }
+  bool StartObject() {
+    return at_bracket([&] { return enter() && start(Container::Map); });
+  }
+  bool StartArray() {
+    return at_bracket([&] { return enter() && start(Container::Sequence); });
+  }
+  bool EndObject(rapidjson::SizeType) {
+    return at_bracket([&] { return leave() && end(); });
+  }
+  bool EndArray(rapidjson::SizeType) {
+    return at_bracket([&] { return leave() && end(); });
+  }
 
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     const std::string_view key(s, n);
@@ -195,7 +203,8 @@ class RecordHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rec
     if (mode_ == Mode::Array && next_ < shape_.fields.size()) return fail(invalid_length(next_, shape_.length_text));
     if (mode_ == Mode::Object) {
       for (std::size_t i = 0; i < shape_.fields.size(); ++i)
-        if (!slots_[i] && shape_.fields[i].kind != Kind::OptionalString) return fail(missing_field(shape_.fields[i].name));
+        if (!slots_[i] && shape_.fields[i].kind != Kind::OptionalString)
+          return fail(missing_field(shape_.fields[i].name));
     }
     mode_ = Mode::Done;
     return true;
@@ -268,8 +277,9 @@ base::Result<TokenResponse, std::string> read_token_response(std::string_view js
   auto slots = read_slots(json, kTokenResponse);
   if (!slots) return base::err(std::move(slots).error());
   auto& s = *slots;
-  return TokenResponse{take_string(s[0]), std::get<std::int32_t>(*s[1]), take_optional(s[2]), take_optional(s[3]),
-                       take_string(s[4]), take_string(s[5])};
+  return TokenResponse{take_string(s[0]),   std::get<std::int32_t>(*s[1]),
+                       take_optional(s[2]), take_optional(s[3]),
+                       take_string(s[4]),   take_string(s[5])};
 }
 
 }  // namespace nimbrel_model

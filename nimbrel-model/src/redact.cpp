@@ -12,8 +12,8 @@ constexpr std::size_t kShownCharacters = 4;
 constexpr std::size_t kShortestShown = 12;  // below this, four characters would give away too much
 
 // The values of these keys are credentials, or let someone finish another's sign-in.
-constexpr std::array<std::string_view, 6> kSecretKeys{"code", "state", "access_token", "refresh_token", "id_token",
-                                                      "code_verifier"};
+constexpr std::array<std::string_view, 6> kSecretKeys{"code",          "state",    "access_token",
+                                                      "refresh_token", "id_token", "code_verifier"};
 
 // Redacts the values of secret keys in "k=v&k=v" text.
 void redact_pairs(std::string_view pairs, std::string& out) {

@@ -11,8 +11,9 @@ TEST(RedactSecret, ShowsFourCharactersOfLongSecretsAndTheLength) {
   EXPECT_EQ(redact_secret("short-state"), "\xE2\x80\xA6(11 chars)");
   EXPECT_EQ(redact_secret(""), "\xE2\x80\xA6(0 chars)");
   // Characters, not bytes: a multi-byte character is never cut.
-  EXPECT_EQ(redact_secret("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"),
-            "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x80\xA6(12 chars)");
+  EXPECT_EQ(
+      redact_secret("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"),
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x80\xA6(12 chars)");
 }
 
 TEST(RedactUrlSecrets, RedactsSecretValuesOnly) {
@@ -22,7 +23,8 @@ TEST(RedactUrlSecrets, RedactsSecretValuesOnly) {
   };
   const Case cases[] = {
       {"http://localhost:8000/?state=AbCdEfGhIjKlMnOp&code=4%2F0AbCdEfGhIjKlMnOp&scope=email+profile&authuser=0",
-       "http://localhost:8000/?state=AbCd\xE2\x80\xA6(16 chars)&code=4/0A\xE2\x80\xA6(19 chars)&scope=email+profile&authuser=0"},
+       "http://localhost:8000/?state=AbCd\xE2\x80\xA6(16 chars)&code=4/0A\xE2\x80\xA6(19 "
+       "chars)&scope=email+profile&authuser=0"},
       {"http://localhost:8000/", "http://localhost:8000/"},
       {"http://localhost:8000/?", "http://localhost:8000/?"},
       {"http://localhost:8000/?prompt=consent&codex=1", "http://localhost:8000/?prompt=consent&codex=1"},

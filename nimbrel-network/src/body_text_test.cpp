@@ -18,7 +18,12 @@ TEST(BodyTextTest, DecodesByTheDeclaredCharacterSet) {
       {"Latin-1", "caf\xE9", "application/json; charset=ISO-8859-1", "caf\xC3\xA9"},
       {"quoted label", "caf\xE9", "text/plain;charset=\"latin1\"", "caf\xC3\xA9"},
       {"unknown label reads as UTF-8", "caf\xC3\xA9", "application/json; charset=no-such-set", "caf\xC3\xA9"},
-      {"invalid UTF-8 becomes U+FFFD", "a\xFF" "b", "application/json; charset=utf-8", "a\xEF\xBF\xBD" "b"},
+      {"invalid UTF-8 becomes U+FFFD",
+       "a\xFF"
+       "b",
+       "application/json; charset=utf-8",
+       "a\xEF\xBF\xBD"
+       "b"},
       {"cut-off sequence", "a\xC3", "application/json", "a\xEF\xBF\xBD"},
       {"surrogate half", "\xED\xA0\x80", "application/json", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"byte-order mark dropped", "\xEF\xBB\xBF{}", "application/json", "{}"},

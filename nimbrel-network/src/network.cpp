@@ -71,16 +71,15 @@ void Network::check_internet_connection(std::function<void(bool)> done) const {
     return done(false);
   }
   TransferLoop::next().start(PreparedRequest::get(settings_.probe_url), std::move(options).value(),
-                                 [done = std::move(done)](TransferOutcome reply) {
-                                   if (reply.status == 0) {
-                                     base::log::error(kNetworkTarget, "Internet connection check failed: {}",
-                                                      reply.error);
-                                     return done(false);
-                                   }
-                                   base::log::debug(kNetworkTarget, "Internet connection check successful: {}",
-                                                    status_text(reply.status));
-                                   done(reply.status >= 200 && reply.status <= 299);
-                                 });
+                             [done = std::move(done)](TransferOutcome reply) {
+                               if (reply.status == 0) {
+                                 base::log::error(kNetworkTarget, "Internet connection check failed: {}", reply.error);
+                                 return done(false);
+                               }
+                               base::log::debug(kNetworkTarget, "Internet connection check successful: {}",
+                                                status_text(reply.status));
+                               done(reply.status >= 200 && reply.status <= 299);
+                             });
 }
 
 void Network::send_for_text(PreparedRequest request, std::function<void(ReplyText)> done) const {
@@ -98,9 +97,7 @@ void Network::send_for_text(PreparedRequest request, std::function<void(ReplyTex
       request.defect = std::move(options).error();  // a client that cannot be built sends nothing
     }
     TransferLoop::next().start(std::move(request), std::move(sending),
-                                   [done = std::move(done)](TransferOutcome reply) {
-                                     done(read_reply(std::move(reply)));
-                                   });
+                               [done = std::move(done)](TransferOutcome reply) { done(read_reply(std::move(reply))); });
   });
 }
 

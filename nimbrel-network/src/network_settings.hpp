@@ -8,8 +8,8 @@
 namespace nimbrel_network {
 
 struct NetworkSettings {
-  std::string probe_url;            // root of a public DNS-over-HTTPS service, over HTTPS
-  std::string extra_ca_file;        // PEM file of authorities trusted besides the system's; empty for none
+  std::string probe_url;      // root of a public DNS-over-HTTPS service, over HTTPS
+  std::string extra_ca_file;  // PEM file of authorities trusted besides the system's; empty for none
   std::chrono::milliseconds connect_timeout{10'000};  // to the end of the TLS handshake
   std::chrono::milliseconds request_timeout{30'000};  // the whole request; running out is a missing reply
 };

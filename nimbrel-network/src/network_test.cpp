@@ -50,9 +50,7 @@ std::string network_line(const char* level, const std::string& message) {
 // A probe address and a provider on the loopback, both over TLS from the test authority.
 class NetworkTest : public ::testing::Test {
  protected:
-  NetworkSettings settings() const {
-    return {probe_.url("/"), shared_test_certificates().ca_file.string(), 10s, 30s};
-  }
+  NetworkSettings settings() const { return {probe_.url("/"), shared_test_certificates().ca_file.string(), 10s, 30s}; }
 
   ProfileResult get_profile(const Network& network, PreparedRequest request) {
     return await<ProfileResult>([&](auto done) {
@@ -67,8 +65,9 @@ class NetworkTest : public ::testing::Test {
 
   std::atomic<int> probe_status_{200};
   FakeReply provider_reply_ = FakeReply::json(200, kUserJson);
-  FakeProvider probe_{shared_test_certificates(),
-                      [this](const auto&) { return FakeReply{probe_status_.load(), "<html></html>", "text/html"}; }};
+  FakeProvider probe_{shared_test_certificates(), [this](const auto&) {
+                        return FakeReply{probe_status_.load(), "<html></html>", "text/html"};
+                      }};
   FakeProvider provider_{shared_test_certificates(), [this](const auto&) { return provider_reply_; }};
 };
 
@@ -100,8 +99,7 @@ TEST_F(NetworkTest, RepliesBecomeTheRecordOrAnErrorResponse) {
        FakeReply::json(202, kUserJson),
        parse_error,
        {network_line("ERROR", "Failed to get response: 202"),
-        network_line("ERROR", "Failed to parse error response: " + error_reader_error(kUserJson)),
-        kParseErrorDebug}},
+        network_line("ERROR", "Failed to parse error response: " + error_reader_error(kUserJson)), kParseErrorDebug}},
       {"400 in the OAuth error form",
        FakeReply::json(400, oauth_error),
        parse_error,
@@ -131,8 +129,8 @@ TEST_F(NetworkTest, RepliesBecomeTheRecordOrAnErrorResponse) {
       {"401 whose body is cut off",
        FakeReply{401, "{}", "application/json", 0ms, FakeReply::Kind::CutBody},
        ErrorResponse{ErrorCode::NetworkError, kNetworkErrorLong},
-       {network_line("ERROR", "Failed to get response: 401"),
-        network_line("ERROR", "Failed to get response body: *"), kNetworkErrorDebug}},
+       {network_line("ERROR", "Failed to get response: 401"), network_line("ERROR", "Failed to get response body: *"),
+        kNetworkErrorDebug}},
   };
   ASSERT_NE(reader_error(missing_picture).find("missing field `picture`"), std::string::npos);
   for (const auto& c : cases) {
@@ -178,10 +176,9 @@ TEST_F(NetworkTest, OfflineWhenTheProbeAnswers503AndTheProviderIsNeverAsked) {
   ProfileResult result = get_profile(PreparedRequest::get(provider_.url("/oauth2/v1/userinfo?alt=json")));
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), (ErrorResponse{ErrorCode::NetworkError, kOffline}));
-  EXPECT_TRUE(lines_are(log.lines(),
-                        {kChecking,
-                         network_line("DEBUG", "Internet connection check successful: 503 Service Unavailable"),
-                         network_line("ERROR", "No internet connection available")}));
+  EXPECT_TRUE(lines_are(
+      log.lines(), {kChecking, network_line("DEBUG", "Internet connection check successful: 503 Service Unavailable"),
+                    network_line("ERROR", "No internet connection available")}));
   EXPECT_TRUE(provider_.requests().empty());
 }
 
@@ -214,11 +211,13 @@ TEST_F(NetworkTest, ProbeWithoutReplyMakesTheCallOffline) {
       {"untrusted certificate", untrusted,
        network_line("ERROR", "Internet connection check failed: SSL certificate problem*")},
       {"client cannot be built", missing_ca,
-       network_line("ERROR", "Failed to create client for connectivity check: could not open the trusted "
-                             "certificate file /nonexistent/ca.pem")},
+       network_line("ERROR",
+                    "Failed to create client for connectivity check: could not open the trusted "
+                    "certificate file /nonexistent/ca.pem")},
       {"no certificate in the trusted file", empty_ca,
-       network_line("ERROR", "Failed to create client for connectivity check: no certificate in the trusted "
-                             "certificate file /dev/null")},
+       network_line("ERROR",
+                    "Failed to create client for connectivity check: no certificate in the trusted "
+                    "certificate file /dev/null")},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -226,8 +225,10 @@ TEST_F(NetworkTest, ProbeWithoutReplyMakesTheCallOffline) {
     ProfileResult result = get_profile(Network(row.settings), PreparedRequest::get(provider_.url("/")));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), (ErrorResponse{ErrorCode::NetworkError, kOffline}));
-    EXPECT_TRUE(lines_are(log.lines(), {kChecking, row.logged, network_line("ERROR", "No internet connection "
-                                                                                     "available")}));
+    EXPECT_TRUE(lines_are(log.lines(), {kChecking, row.logged,
+                                        network_line("ERROR",
+                                                     "No internet connection "
+                                                     "available")}));
   }
   EXPECT_TRUE(provider_.requests().empty());
 }
@@ -256,8 +257,9 @@ TEST_F(NetworkTest, EachConnectionTrustsOnlyWhatItsSettingsName) {
     for (int i = 0; i < 8; ++i) {
       CapturedLog log;
       EXPECT_FALSE(probe(other));
-      EXPECT_TRUE(lines_are(log.lines(), {kChecking, network_line("ERROR", "Internet connection check failed: "
-                                                                           "SSL certificate problem*")}));
+      EXPECT_TRUE(lines_are(log.lines(), {kChecking, network_line("ERROR",
+                                                                  "Internet connection check failed: "
+                                                                  "SSL certificate problem*")}));
     }
     EXPECT_TRUE(probe(settings()));
   }
@@ -271,11 +273,11 @@ TEST_F(NetworkTest, HeaderValueWithALineBreakIsNeverSent) {
   ProfileResult result = get_profile(std::move(request));
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), (ErrorResponse{ErrorCode::NetworkError, kNetworkErrorLong}));
-  EXPECT_TRUE(lines_are(log.lines(),
-                        {kChecking, kProbe200,
-                         network_line("ERROR", "Failed to get response: builder error: invalid value for header "
-                                               "\"Authorization\" (it holds CR, LF or NUL)"),
-                         kNetworkErrorDebug}));
+  EXPECT_TRUE(lines_are(log.lines(), {kChecking, kProbe200,
+                                      network_line("ERROR",
+                                                   "Failed to get response: builder error: invalid value for header "
+                                                   "\"Authorization\" (it holds CR, LF or NUL)"),
+                                      kNetworkErrorDebug}));
   EXPECT_TRUE(provider_.requests().empty());
 }
 
@@ -288,9 +290,9 @@ TEST_F(NetworkTest, ProviderThatNeverAnswersTimesOutAsAMissingReply) {
   ProfileResult result = get_profile(Network(quick), PreparedRequest::get(provider_.url("/")));
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), (ErrorResponse{ErrorCode::NetworkError, kNetworkErrorLong}));
-  EXPECT_TRUE(lines_are(log.lines(), {kChecking, kProbe200,
-                                      network_line("ERROR", "Failed to get response: Operation timed out*"),
-                                      kNetworkErrorDebug}));
+  EXPECT_TRUE(lines_are(log.lines(),
+                        {kChecking, kProbe200, network_line("ERROR", "Failed to get response: Operation timed out*"),
+                         kNetworkErrorDebug}));
 }
 
 TEST_F(NetworkTest, UnreachableProviderIsAMissingReply) {
@@ -299,13 +301,13 @@ TEST_F(NetworkTest, UnreachableProviderIsAMissingReply) {
       get_profile(PreparedRequest::get("https://127.0.0.1:" + std::to_string(testing::closed_port()) + "/"));
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), (ErrorResponse{ErrorCode::NetworkError, kNetworkErrorLong}));
-  EXPECT_TRUE(lines_are(log.lines(), {kChecking, kProbe200, network_line("ERROR", "Failed to get response: *"),
-                                      kNetworkErrorDebug}));
+  EXPECT_TRUE(lines_are(
+      log.lines(), {kChecking, kProbe200, network_line("ERROR", "Failed to get response: *"), kNetworkErrorDebug}));
 }
 
 TEST_F(NetworkTest, SendsMethodHeadersAndBodyAsPrepared) {
-  ProfileResult result = get_profile(
-      PreparedRequest::post_json(provider_.url("/token"), R"({"a":1})").header("X-Extra", "value"));
+  ProfileResult result =
+      get_profile(PreparedRequest::post_json(provider_.url("/token"), R"({"a":1})").header("X-Extra", "value"));
   ASSERT_TRUE(result.ok());
   auto requests = provider_.requests();
   ASSERT_EQ(requests.size(), 1u);

@@ -11,12 +11,9 @@ TEST(PreparedRequestTest, HeaderValuesThatCouldInjectHeadersAreRefused) {
     bool accepted;
   };
   const std::vector<Row> rows = {
-      {"Bearer ya29.a0Af", true},
-      {"Bearer ", true},
-      {"Bearer caf\xC3\xA9\t", true},
-      {"Bearer a\nX-Injected: 1", false},
-      {"Bearer a\rb", false},
-      {std::string("Bearer a\0b", 10), false},
+      {"Bearer ya29.a0Af", true},     {"Bearer ", true},
+      {"Bearer caf\xC3\xA9\t", true}, {"Bearer a\nX-Injected: 1", false},
+      {"Bearer a\rb", false},         {std::string("Bearer a\0b", 10), false},
       {"Bearer a\r\n", false},
   };
   for (const auto& row : rows) {

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -127,7 +127,7 @@ struct TransferLoop::Shared {
   std::deque<std::unique_ptr<Transfer>> incoming;  // started by callers, not yet taken in
   CURLM* multi = nullptr;
   int epoll = -1;
-  int wake = -1;  // eventfd: a caller started a transfer
+  int wake = -1;                                                  // eventfd: a caller started a transfer
   std::optional<std::chrono::steady_clock::time_point> deadline;  // when libcurl wants its timeout action
   std::vector<std::unique_ptr<Transfer>> finished;
 
@@ -289,8 +289,7 @@ TransferLoop::TransferLoop() : shared_(std::make_shared<Shared>()) {
   std::thread([shared = shared_] { shared->run(); }).detach();
 }
 
-void TransferLoop::start(PreparedRequest request, TransferOptions options,
-                         std::function<void(TransferOutcome)> done) {
+void TransferLoop::start(PreparedRequest request, TransferOptions options, std::function<void(TransferOutcome)> done) {
   auto transfer = std::make_unique<Transfer>();
   transfer->request = std::move(request);
   transfer->options = std::move(options);

@@ -19,7 +19,7 @@ namespace nimbrel_network {
 struct TransferOptions {
   std::chrono::milliseconds connect_timeout{10'000};  // up to the end of the TLS handshake
   std::chrono::milliseconds total_timeout{30'000};    // the whole transfer, body included
-  std::shared_ptr<const TrustStore> trust;  // the authorities to verify peers against; null: libcurl's own
+  std::shared_ptr<const TrustStore> trust;            // the authorities to verify peers against; null: libcurl's own
   bool status_only = false;  // end the transfer once the status and headers are in (the body is not read)
 };
 

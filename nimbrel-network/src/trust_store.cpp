@@ -73,9 +73,7 @@ struct TrustStore::SessionShare {
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
     static_cast<SessionShare*>(user)->locks[data].lock();
   }
-  static void unlock(CURL*, curl_lock_data data, void* user) {
-    static_cast<SessionShare*>(user)->locks[data].unlock();
-  }
+  static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<SessionShare*>(user)->locks[data].unlock(); }
 };
 
 namespace {

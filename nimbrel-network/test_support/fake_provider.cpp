@@ -1,20 +1,20 @@
 #include "nimbrel-network/test_support/fake_provider.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <mutex>
@@ -56,8 +56,8 @@ SSL_CTX* server_context(const TestCertificates& certificates) {
   BIO* certificate_bio = BIO_new_mem_buf(certificates.server_certificate_pem.data(),
                                          static_cast<int>(certificates.server_certificate_pem.size()));
   X509* certificate = PEM_read_bio_X509(certificate_bio, nullptr, nullptr, nullptr);
-  BIO* key_bio = BIO_new_mem_buf(certificates.server_key_pem.data(),
-                                 static_cast<int>(certificates.server_key_pem.size()));
+  BIO* key_bio =
+      BIO_new_mem_buf(certificates.server_key_pem.data(), static_cast<int>(certificates.server_key_pem.size()));
   EVP_PKEY* key = PEM_read_bio_PrivateKey(key_bio, nullptr, nullptr, nullptr);
   bool ok = certificate && key && SSL_CTX_use_certificate(context, certificate) == 1 &&
             SSL_CTX_use_PrivateKey(context, key) == 1;
@@ -178,8 +178,7 @@ void FakeProvider::State::serve(int socket) {
   FakeReply reply = handler(*request);
   if (reply.delay.count() > 0 && !wait_unless_stopped(reply.delay)) return finish();
   if (reply.kind == FakeReply::Kind::NeverAnswer) {
-    while (SSL_read(ssl, buffer, sizeof buffer) > 0) {
-    }
+    while (SSL_read(ssl, buffer, sizeof buffer) > 0) {}
     return finish();
   }
   std::string response = fmt::format("HTTP/1.1 {} {}\r\n", reply.status, reason_of(reply.status));
@@ -196,8 +195,7 @@ void FakeProvider::State::serve(int socket) {
   finish();
 }
 
-FakeProvider::FakeProvider(const TestCertificates& certificates, Handler handler)
-    : state_(std::make_shared<State>()) {
+FakeProvider::FakeProvider(const TestCertificates& certificates, Handler handler) : state_(std::make_shared<State>()) {
   state_->handler = std::move(handler);
   state_->context = server_context(certificates);
   state_->listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -35,7 +35,7 @@ struct FakeReply {
   int status = 200;
   std::string body;
   std::string content_type = "application/json";  // empty: no Content-Type header
-  std::chrono::milliseconds delay{0};               // wait before answering
+  std::chrono::milliseconds delay{0};             // wait before answering
   Kind kind = Kind::Answer;
 
   static FakeReply json(int status, std::string body) { return FakeReply{status, std::move(body)}; }

@@ -4,7 +4,9 @@ namespace nimbrel_network::testing {
 
 LoopbackProvider::LoopbackProvider()
     : probe_(shared_test_certificates(),
-             [this](const FakeRequest&) { return FakeReply{probe_status_.load(), "<html></html>", "text/html"}; }),
+             [this](const FakeRequest&) {
+               return FakeReply{probe_status_.load(), "<html></html>", "text/html"};
+             }),
       provider_(shared_test_certificates(), [this](const FakeRequest&) { return reply(); }) {}
 
 NetworkSettings LoopbackProvider::network_settings() const {

@@ -6,11 +6,11 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace nimbrel_network::testing {
 namespace {
@@ -52,8 +52,7 @@ Certificate new_certificate(EVP_PKEY* key, const char* common_name, X509* issuer
   X509_gmtime_adj(X509_getm_notAfter(c), 7 * 24 * 3600);
   X509_set_pubkey(c, key);
   X509_NAME* name = X509_get_subject_name(c);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(common_name), -1,
-                             -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(common_name), -1, -1, 0);
   X509_set_issuer_name(c, issuer ? X509_get_subject_name(issuer) : name);
   X509* extension_issuer = issuer ? issuer : c;
   add_extension(c, extension_issuer, NID_subject_key_identifier, "hash");

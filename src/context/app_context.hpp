@@ -5,8 +5,8 @@
 //
 //   auto context = fw::build_context_on_thread(quorvane::app_context);
 
-#include "framework/context/context.hpp"
 #include "base/core/result.hpp"
+#include "framework/context/context.hpp"
 
 #include <string>
 #include <string_view>

@@ -3,8 +3,8 @@
 // channel are checked on the running program (e2e/tests/window.test.mjs).
 #include "src/context/app_context.hpp"
 
-#include "framework/app/context_adapter.hpp"
 #include "base/testing/log_capture.hpp"
+#include "framework/app/context_adapter.hpp"
 #include "src/context/page_names.hpp"
 
 #include <gtest/gtest.h>

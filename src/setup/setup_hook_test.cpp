@@ -1,10 +1,10 @@
 #include "src/setup/setup_hook.hpp"
 
+#include "base/testing/log_capture.hpp"
+#include "base/testing/temp_dir.hpp"
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/plugins/store/store_plugin.hpp"
 #include "framework/testing/fake_app.hpp"
-#include "base/testing/log_capture.hpp"
-#include "base/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,10 @@ class SetupAppTest : public ::testing::Test {
 
 TEST_F(SetupAppTest, FirstStart) {
   ASSERT_TRUE(setup_app(app_).ok());
-  EXPECT_EQ(log_.records(), (std::vector<Line>{dir_line(),
-                                               {Level::Info, std::string(kStoreTarget), "Set up default haptic feedback."},
-                                               {Level::Info, std::string(kStoreTarget), "Set up data store."}}));
+  EXPECT_EQ(log_.records(),
+            (std::vector<Line>{dir_line(),
+                               {Level::Info, std::string(kStoreTarget), "Set up default haptic feedback."},
+                               {Level::Info, std::string(kStoreTarget), "Set up data store."}}));
   // The automatic save writes the settings shortly after the change; the wait is not bounded here.
   for (int i = 0; i < 1000 && !fs::exists(file(".settings.dat")); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

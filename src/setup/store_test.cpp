@@ -1,9 +1,9 @@
 #include "src/setup/store.hpp"
 
-#include "framework/plugins/store/store_plugin.hpp"
-#include "framework/testing/fake_app.hpp"
 #include "base/testing/log_capture.hpp"
 #include "base/testing/temp_dir.hpp"
+#include "framework/plugins/store/store_plugin.hpp"
+#include "framework/testing/fake_app.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "src/sign_in/command_get_token.hpp"
 
 #include "nimbrel-networking-account/src/oauth/get_token.hpp"
-#include "src/sign_in/sign_in_settings.hpp"
 #include "src/sign_in/settings_failure.hpp"
+#include "src/sign_in/sign_in_settings.hpp"
 
 namespace quorvane::sign_in {
 

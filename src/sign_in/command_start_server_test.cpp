@@ -3,9 +3,9 @@
 #include "src/sign_in/command_start_server.hpp"
 
 #include "base/log/log.hpp"
+#include "base/testing/log_capture.hpp"
 #include "framework/loopback_listener/loopback_client.hpp"
 #include "framework/testing/fake_app.hpp"
-#include "base/testing/log_capture.hpp"
 #include "framework/testing/recording_reply.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 #include "src/sign_in/completion_page.hpp"
@@ -69,7 +69,8 @@ class StartServer : public ::testing::Test {
 
 const std::string kGoodUrl = "http://localhost:8000/?state=" + std::string(kState) +
                              "&code=4%2F0AbCdEfGhIjKlMnOpQr&scope=email+profile&authuser=0&prompt=consent";
-const std::string kGoodPayload = R"({"code":"4/0AbCdEfGhIjKlMnOpQr","scope":"email profile","authuser":0,"prompt":"consent"})";
+const std::string kGoodPayload =
+    R"({"code":"4/0AbCdEfGhIjKlMnOpQr","scope":"email profile","authuser":0,"prompt":"consent"})";
 
 TEST_F(StartServer, RedirectWithTheIssuedStateIsEmittedWithSecretsRedactedInTheLog) {
   begin_sign_in(8000);

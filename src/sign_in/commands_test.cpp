@@ -2,11 +2,11 @@
 #include "src/sign_in/command_get_profile.hpp"
 #include "src/sign_in/command_get_token.hpp"
 
-#include "nimbrel-networking-account/src/oauth/pkce.hpp"
-#include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 #include "nimbrel-network/test_support/captured_log.hpp"
 #include "nimbrel-network/test_support/log_expectations.hpp"
 #include "nimbrel-network/test_support/loopback_provider.hpp"
+#include "nimbrel-networking-account/src/oauth/pkce.hpp"
+#include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <rapidjson/document.h>
 
@@ -60,12 +60,12 @@ std::string query_value(const std::string& url, const std::string& key) {
 class CommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"QUORVANE_OAUTH_CLIENT_ID", "QUORVANE_OAUTH_CLIENT_SECRET", "QUORVANE_OAUTH_AUTHORIZATION_URL",
-                             "QUORVANE_OAUTH_TOKEN_URL", "QUORVANE_OAUTH_USERINFO_URL", "QUORVANE_PROBE_URL",
-                             "QUORVANE_CA_FILE"})
+    for (const char* name :
+         {"QUORVANE_OAUTH_CLIENT_ID", "QUORVANE_OAUTH_CLIENT_SECRET", "QUORVANE_OAUTH_AUTHORIZATION_URL",
+          "QUORVANE_OAUTH_TOKEN_URL", "QUORVANE_OAUTH_USERINFO_URL", "QUORVANE_PROBE_URL", "QUORVANE_CA_FILE"})
       unsetenv(name);
-    settings_file_ = std::filesystem::temp_directory_path() /
-                     ("quorvane-commands-test-" + std::to_string(getpid()) + ".conf");
+    settings_file_ =
+        std::filesystem::temp_directory_path() / ("quorvane-commands-test-" + std::to_string(getpid()) + ".conf");
     auto network = provider_.network_settings();
     std::ofstream(settings_file_) << "client_id = test-client.apps.googleusercontent.com\n"
                                   << "client_secret = " << kSecret << "\n"
@@ -142,9 +142,9 @@ TEST_F(CommandsTest, ProviderErrorReachesThePageAsAnErrorResponseObject) {
 }
 
 TEST_F(CommandsTest, ProfileIsWrittenWithItsSevenFieldsInOrder) {
-  provider_.set_reply(FakeReply::json(
-      200, R"({"picture":"p","family_name":"B","given_name":"A","name":"A B","verified_email":false,)"
-           R"("email":"a@b.c","id":"7","hd":"example.com"})"));
+  provider_.set_reply(
+      FakeReply::json(200, R"({"picture":"p","family_name":"B","given_name":"A","name":"A B","verified_email":false,)"
+                           R"("email":"a@b.c","id":"7","hd":"example.com"})"));
   Answer answer = answer_of([](fw::Responder r) { command_get_profile({}, "ya29.token", r); });
   ASSERT_TRUE(answer.ok) << answer.json;
   EXPECT_EQ(answer.json, R"({"id":"7","email":"a@b.c","verified_email":false,"name":"A B","given_name":"A",)"
@@ -171,8 +171,9 @@ TEST_F(CommandsTest, UnreadableSettingsFailEveryCommand) {
   EXPECT_FALSE(consent.ok);
   EXPECT_EQ(consent.json,
             "\"Could not read the sign-in settings: cannot read the settings file /nonexistent/quorvane.conf\"");
-  const std::string logged = "ERROR [brenlo_lib::google::settings] Could not read the sign-in settings: cannot read "
-                             "the settings file /nonexistent/quorvane.conf";
+  const std::string logged =
+      "ERROR [brenlo_lib::google::settings] Could not read the sign-in settings: cannot read "
+      "the settings file /nonexistent/quorvane.conf";
   EXPECT_TRUE(lines_are(log.lines(), {logged,
                                       "DEBUG [nimbrel_model::error_codes] Language code: None, Missing config file. "
                                       "Please regenerate with 'nimb init'.",

@@ -12,16 +12,24 @@ TEST(CompletionPage, HasTheFixedParts) {
   ASSERT_NE(page.find("<head>"), std::string::npos);
   EXPECT_NE(page.find("<title>Done!</title>"), std::string::npos);
   EXPECT_NE(page.find("<h1>Done!</h1>"), std::string::npos);
-  EXPECT_NE(page.find("You can close this window. You can <a href='quorvane://'>open the app</a>."),
-            std::string::npos);
+  EXPECT_NE(page.find("You can close this window. You can <a href='quorvane://'>open the app</a>."), std::string::npos);
   EXPECT_NE(page.find(R"x(If you are not redirected, <a href="javascript:window.close()">click here</a>.)x"),
             std::string::npos);
   // The style rules, in order.
-  const char* const rules[] = {"body {",          "font-family: sans-serif;", "text-align: center;",
-                               "padding: 50px;",  "h1 {",                     "color: #333;",
-                               "p {",             "font-size: 20px;",         "color: #666;",
-                               "a {",             "color: #007BFF;",          "text-decoration: none;",
-                               "a:hover {",       "text-decoration: underline;"};
+  const char* const rules[] = {"body {",
+                               "font-family: sans-serif;",
+                               "text-align: center;",
+                               "padding: 50px;",
+                               "h1 {",
+                               "color: #333;",
+                               "p {",
+                               "font-size: 20px;",
+                               "color: #666;",
+                               "a {",
+                               "color: #007BFF;",
+                               "text-decoration: none;",
+                               "a:hover {",
+                               "text-decoration: underline;"};
   std::size_t at = page.find("<style>");
   for (const char* rule : rules) {
     SCOPED_TRACE(rule);

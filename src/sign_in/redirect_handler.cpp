@@ -30,7 +30,8 @@ struct CurlText {
 base::Result<std::optional<std::string>, std::string> url_query(const std::string& url) {
   std::unique_ptr<CURLU, CurlUrl> parsed(curl_url());
   if (!parsed) return base::err(std::string(curl_url_strerror(CURLUE_OUT_OF_MEMORY)));
-  if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE))
+  if (CURLUcode rc =
+          curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE))
     return base::err(std::string(curl_url_strerror(rc)));
   char* raw = nullptr;
   const CURLUcode rc = curl_url_get(parsed.get(), CURLUPART_QUERY, &raw, 0);
@@ -75,12 +76,14 @@ Verdict handle_redirect(const fw::AppHandle& app, SignInSessions& sign_ins, cons
   // leaves the listener waiting for the browser's redirect.
   const std::optional<nimbrel_networking_account::oauth::PendingSignIn> pending = sign_ins.for_port(port);
   if (!pending) {
-    base::log::error(log_targets::kStartServer, "No sign-in is waiting for a redirect on port {}; the redirect is ignored: {}",
-                     port, nimbrel_model::redact_url_secrets(url));
+    base::log::error(log_targets::kStartServer,
+                     "No sign-in is waiting for a redirect on port {}; the redirect is ignored: {}", port,
+                     nimbrel_model::redact_url_secrets(url));
     return Verdict::KeepListening;
   }
   const auto query = url_query(url);
-  const auto pairs = query && query->has_value() ? form_pairs(**query) : std::vector<std::pair<std::string, std::string>>();
+  const auto pairs =
+      query && query->has_value() ? form_pairs(**query) : std::vector<std::pair<std::string, std::string>>();
   if (!carries_state(pairs, pending->state)) {
     base::log::error(log_targets::kStartServer,
                      "The redirect's state does not match the one issued for this sign-in; the redirect is ignored: {}",

@@ -3,8 +3,8 @@
 // on the listener's port and turns the sign-in's own redirect into the event "oauth_redirect_uri" for the page.
 // Runs on the listener's thread.
 
-#include "framework/plugin_api/app_handle.hpp"
 #include "framework/loopback_listener/listener.hpp"
+#include "framework/plugin_api/app_handle.hpp"
 #include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <cstdint>

@@ -84,16 +84,19 @@ TEST(SignInSettingsTest, RefusesMalformedFiles) {
 }
 
 TEST(SignInSettingsTest, ErrorsNeverShowTheSecret) {
-  auto settings = parse_sign_in_settings("client_secret = GOCSPX-hush\nclient_secret = GOCSPX-hush\n",
-                                         environment_of({}));
+  auto settings =
+      parse_sign_in_settings("client_secret = GOCSPX-hush\nclient_secret = GOCSPX-hush\n", environment_of({}));
   ASSERT_FALSE(settings.ok());
   EXPECT_EQ(settings.error().find("GOCSPX"), std::string::npos);
 }
 
 TEST(SignInSettingsTest, FileNamedByTheEnvironmentMustExistTheDefaultOneNeedNot) {
-  auto everything = environment_of({{"QUORVANE_OAUTH_CLIENT_ID", "i"}, {"QUORVANE_OAUTH_CLIENT_SECRET", "s"},
-                                    {"QUORVANE_OAUTH_AUTHORIZATION_URL", "a"}, {"QUORVANE_OAUTH_TOKEN_URL", "t"},
-                                    {"QUORVANE_OAUTH_USERINFO_URL", "u"}, {"QUORVANE_PROBE_URL", "p"}});
+  auto everything = environment_of({{"QUORVANE_OAUTH_CLIENT_ID", "i"},
+                                    {"QUORVANE_OAUTH_CLIENT_SECRET", "s"},
+                                    {"QUORVANE_OAUTH_AUTHORIZATION_URL", "a"},
+                                    {"QUORVANE_OAUTH_TOKEN_URL", "t"},
+                                    {"QUORVANE_OAUTH_USERINFO_URL", "u"},
+                                    {"QUORVANE_PROBE_URL", "p"}});
   EXPECT_TRUE(read_sign_in_settings("/nonexistent/quorvane.conf", everything).ok());
   auto named = environment_of({{"QUORVANE_SETTINGS", "/nonexistent/other.conf"}});
   auto result = read_sign_in_settings("/nonexistent/quorvane.conf", named);

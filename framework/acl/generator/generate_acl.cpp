@@ -9,7 +9,8 @@
 // A manifest: {"key": "opener", "default": ["allow-open-url", …], "commands": ["open_url", …],
 //              "permissions": [{"identifier": "allow-default-urls", "scope": {"allow": [{"url": "https://*"}]}}]}
 // Each command gives the permissions "allow-<command>" and "deny-<command>" ("_" written "-").
-// A capability: {"identifier": …, "local": true, "windows": ["main"], "webviews": [], "permissions": ["core:default", …]}
+// A capability: {"identifier": …, "local": true, "windows": ["main"], "webviews": [], "permissions": ["core:default",
+// …]}
 
 #include "base/generator/generated_source.hpp"
 
@@ -52,7 +53,8 @@ struct ManifestDef {
   Strings default_set;
   std::vector<PermissionDef> permissions;
   const PermissionDef* find(const std::string& identifier) const {
-    for (const auto& p : permissions) if (p.identifier == identifier) return &p;
+    for (const auto& p : permissions)
+      if (p.identifier == identifier) return &p;
     return nullptr;
   }
 };
@@ -78,7 +80,8 @@ rapidjson::Document read_json(const fs::path& path) {
 
 std::string get_string(const rapidjson::Value& object, const char* key, const fs::path& where) {
   const auto it = object.FindMember(key);
-  if (it == object.MemberEnd() || !it->value.IsString()) fail(fmt::format("{}: \"{}\" must be a string", where.string(), key));
+  if (it == object.MemberEnd() || !it->value.IsString())
+    fail(fmt::format("{}: \"{}\" must be a string", where.string(), key));
   return it->value.GetString();
 }
 
@@ -123,7 +126,8 @@ ManifestDef read_manifest(const fs::path& path) {
         permission.scope_allow = get_urls(scope->value, "allow", path);
         permission.scope_deny = get_urls(scope->value, "deny", path);
       }
-      if (manifest.find(permission.identifier)) fail(path.string() + ": permission declared twice: " + permission.identifier);
+      if (manifest.find(permission.identifier))
+        fail(path.string() + ": permission declared twice: " + permission.identifier);
       manifest.permissions.push_back(std::move(permission));
     }
   }
@@ -183,8 +187,10 @@ class Resolver {
     if (has_scope) {
       if (!out_.scopes.count(plugin)) out_.scope_order.push_back(plugin);
       auto& [allow, deny] = out_.scopes[plugin];
-      for (const auto& u : permission->scope_allow) if (std::find(allow.begin(), allow.end(), u) == allow.end()) allow.push_back(u);
-      for (const auto& u : permission->scope_deny) if (std::find(deny.begin(), deny.end(), u) == deny.end()) deny.push_back(u);
+      for (const auto& u : permission->scope_allow)
+        if (std::find(allow.begin(), allow.end(), u) == allow.end()) allow.push_back(u);
+      for (const auto& u : permission->scope_deny)
+        if (std::find(deny.begin(), deny.end(), u) == deny.end()) deny.push_back(u);
     }
   }
 
@@ -285,7 +291,8 @@ int main(int argc, char** argv) {
     }
     permission_count += manifest.permissions.size();
     const std::string permissions_name = rows.empty() ? "{}" : fmt::format("kPermissions{}", index);
-    if (!rows.empty()) manifests_code += fmt::format("constexpr fw::acl::Permission {}[] = {{\n{}}};\n", permissions_name, rows);
+    if (!rows.empty())
+      manifests_code += fmt::format("constexpr fw::acl::Permission {}[] = {{\n{}}};\n", permissions_name, rows);
     manifest_rows +=
         fmt::format("    {{{}, {}, {}}},\n", cpp_literal(key), pool.patterns(manifest.default_set), permissions_name);
     ++index;
@@ -298,10 +305,10 @@ int main(int argc, char** argv) {
   if (!scopes_code.empty()) source += "constexpr fw::acl::GlobalScope kScopes[] = {\n" + scopes_code + "};\n\n";
   source += manifests_code + "\nconstexpr fw::acl::Manifest kManifests[] = {\n" + manifest_rows + "};\n\n";
   source += "}  // namespace\n\n";
-  source += function_definition(function, "fw::Acl",
-                                fmt::format("fw::Acl({}, {}, {}, kManifests)", allowed_code.empty() ? "{}" : "kAllowed",
-                                            denied_code.empty() ? "{}" : "kDenied",
-                                            scopes_code.empty() ? "{}" : "kScopes"));
+  source +=
+      function_definition(function, "fw::Acl",
+                          fmt::format("fw::Acl({}, {}, {}, kManifests)", allowed_code.empty() ? "{}" : "kAllowed",
+                                      denied_code.empty() ? "{}" : "kDenied", scopes_code.empty() ? "{}" : "kScopes"));
   if (auto written = write_source(output, source); !written) fail(written.error());
   std::printf("Permissions: %zu granted commands, %zu denied, %zu manifests with %zu permissions\n",
               resolved.allowed.size(), resolved.denied.size(), manifests.size(), permission_count);

@@ -30,7 +30,10 @@ void write_position(JsonWriter& out, const backend::Position& p) {
 
 void write_monitor(JsonWriter& out, const backend::Monitor& m) {
   out.begin_object().key("name");
-  if (m.name.empty()) out.null(); else out.string(m.name);
+  if (m.name.empty())
+    out.null();
+  else
+    out.string(m.name);
   write_size(out.key("size"), m.size);
   write_position(out.key("position"), m.position);
   out.key("workArea").begin_object();
@@ -41,7 +44,10 @@ void write_monitor(JsonWriter& out, const backend::Monitor& m) {
 
 std::string optional_monitor(const std::optional<backend::Monitor>& monitor) {
   JsonWriter out;
-  if (monitor) write_monitor(out, *monitor); else out.null();
+  if (monitor)
+    write_monitor(out, *monitor);
+  else
+    out.null();
   return out.take();
 }
 
@@ -105,10 +111,8 @@ bool WindowPlugin::handle(std::string_view command, Invoke&& call) {
        [](backend::Backend& backend, Invoke& call) {
          call.responder.resolve(optional_monitor(backend.current_monitor(label_of(call))));
        }},
-      {"primary_monitor",
-       [](backend::Backend& backend, Invoke& call) {
-         call.responder.resolve(optional_monitor(backend.primary_monitor()));
-       }},
+      {"primary_monitor", [](backend::Backend& backend,
+                             Invoke& call) { call.responder.resolve(optional_monitor(backend.primary_monitor())); }},
       {"available_monitors",
        [](backend::Backend& backend, Invoke& call) {
          call.responder.resolve(json_of([&](JsonWriter& out) {
@@ -169,8 +173,9 @@ bool WebviewPlugin::handle(std::string_view command, Invoke&& call) {
        }},
       {"internal_toggle_devtools",
        [](backend::Backend&, Invoke& call) {
-         call.responder.reject_text("Command plugin:webview|internal_toggle_devtools is not available: developer "
-                                    "tools are off in this application");
+         call.responder.reject_text(
+             "Command plugin:webview|internal_toggle_devtools is not available: developer "
+             "tools are off in this application");
        }},
   };
   return commands.run(command, backend_, call);

@@ -49,10 +49,9 @@ std::string read_file(const fs::path& path) {
 std::string compress(const std::string& bytes, const std::string& key) {
   std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
   size_t size = out.size();
-  if (out.empty() ||
-      !BrotliEncoderCompress(11, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-                             reinterpret_cast<const uint8_t*>(bytes.data()), &size,
-                             reinterpret_cast<uint8_t*>(out.data()))) {
+  if (out.empty() || !BrotliEncoderCompress(11, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
+                                            reinterpret_cast<const uint8_t*>(bytes.data()), &size,
+                                            reinterpret_cast<uint8_t*>(out.data()))) {
     fail("brotli could not compress " + key);
   }
   out.resize(size);

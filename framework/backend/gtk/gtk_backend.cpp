@@ -38,8 +38,8 @@ GdkPixbuf* pixbuf_from(const Icon& icon) {
   if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != std::size_t(icon.width) * icon.height * 4)
     return nullptr;
   GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
-                                                int(icon.height), int(icon.width) * 4);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width), int(icon.height),
+                                                int(icon.width) * 4);
   g_bytes_unref(bytes);
   return pixbuf;
 }
@@ -61,8 +61,8 @@ bool GtkBackend::is_local(const char* uri) const {
   return std::string_view(uri).substr(0, prefix.size()) == prefix;
 }
 
-base::Result<void, std::string> GtkBackend::open_window_impl(const WindowOptions& window,
-                                                             const WebViewOptions& webview, PageEvents& events) {
+base::Result<void, std::string> GtkBackend::open_window_impl(const WindowOptions& window, const WebViewOptions& webview,
+                                                             PageEvents& events) {
   if (window_) return base::err(std::string("the window is already open"));
   events_ = &events;
   webview_options_ = webview;
@@ -84,15 +84,14 @@ base::Result<void, std::string> GtkBackend::open_window_impl(const WindowOptions
 
   content_ = webkit_user_content_manager_new();
   for (const std::string& source : webview.document_start_scripts) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_, script);
     webkit_user_script_unref(script);
   }
   connect_content_manager(content_, this);
-  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
-          content_, webview.message_channel.c_str(), nullptr))
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content_, webview.message_channel.c_str(),
+                                                                              nullptr))
     return base::err("cannot register the message channel " + webview.message_channel);
 
 #ifdef FW_AUTOMATION
@@ -109,8 +108,7 @@ base::Result<void, std::string> GtkBackend::open_window_impl(const WindowOptions
   gtk_window_set_keep_above(GTK_WINDOW(window_), window.always_on_top);
   if (window.maximized) gtk_window_maximize(GTK_WINDOW(window_));
   if (window.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window_));
-  g_signal_connect_swapped(window_, "destroy", G_CALLBACK(+[](GtkBackend* self) { self->window_closed(); }),
-                           this);
+  g_signal_connect_swapped(window_, "destroy", G_CALLBACK(+[](GtkBackend* self) { self->window_closed(); }), this);
 
   view_ = create_view();
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
@@ -154,11 +152,10 @@ void GtkBackend::set_up_automation() {
                      webkit_automation_session_set_application_info(session, info);
                      webkit_application_info_unref(info);
                      // The session drives the application's own view; it may ask for it once.
-                     g_signal_connect(session, "create-web-view",
-                                      G_CALLBACK(+[](WebKitAutomationSession*, GtkBackend* backend) {
-                                        return backend->view_;
-                                      }),
-                                      self);
+                     g_signal_connect(
+                         session, "create-web-view",
+                         G_CALLBACK(+[](WebKitAutomationSession*, GtkBackend* backend) { return backend->view_; }),
+                         self);
                      g_signal_connect_swapped(session, "will-close",
                                               G_CALLBACK(+[](GtkBackend* backend) { backend->quit(0); }), self);
                    }),
@@ -206,8 +203,8 @@ void GtkBackend::post(std::function<void()> task) {
 
 void GtkBackend::evaluate_script_impl(std::string_view webview, std::string script) {
   if (!view_ || webview != webview_options_.label) return;
-  webkit_web_view_evaluate_javascript(view_, script.data(), gssize(script.size()), nullptr, nullptr, nullptr,
-                                      nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view_, script.data(), gssize(script.size()), nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
 }
 
 base::Result<void, std::string> GtkBackend::open_with_default_handler_impl(std::string_view url) {

@@ -15,8 +15,8 @@ bool prefers_dark_theme() {
   gboolean prefer_dark = FALSE;
   gchar* theme = nullptr;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme, nullptr);
-  const bool dark = prefer_dark || (theme && g_str_has_suffix(theme, "-dark")) ||
-                    (theme && g_str_has_suffix(theme, ":dark"));
+  const bool dark =
+      prefer_dark || (theme && g_str_has_suffix(theme, "-dark")) || (theme && g_str_has_suffix(theme, ":dark"));
   g_free(theme);
   return dark;
 }

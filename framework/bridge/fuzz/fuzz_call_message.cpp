@@ -2,10 +2,10 @@
 // proper call. What it reads holds only text that UTF-8 holds and stays within the JSON reader's depth limit; a
 // text nested deeper than that limit is never read.
 
-#include "framework/bridge/call_message.hpp"
 #include "base/json/json_reader.hpp"
-#include "base/text/utf8.hpp"
 #include "base/testing/fuzz_check.hpp"
+#include "base/text/utf8.hpp"
+#include "framework/bridge/call_message.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +19,9 @@ using base::testing::check;
 
 namespace {
 
-bool utf8(const rapidjson::Value& string) { return base::text::is_valid_utf8({string.GetString(), string.GetStringLength()}); }
+bool utf8(const rapidjson::Value& string) {
+  return base::text::is_valid_utf8({string.GetString(), string.GetStringLength()});
+}
 
 // The nesting of `value` (a scalar is 0), once every string and key in it has been checked to be UTF-8. Recurses:
 // the reader is what keeps this shallow.

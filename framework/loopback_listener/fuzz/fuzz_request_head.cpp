@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the request-head parser and to the listener's handling of one connection, the
 // bytes placed in a cleared read buffer as the listener places them.
 
+#include "base/testing/fuzz_check.hpp"
 #include "framework/loopback_listener/connection.hpp"
 #include "framework/loopback_listener/request_head.hpp"
-#include "base/testing/fuzz_check.hpp"
 
 #include <algorithm>
 #include <array>

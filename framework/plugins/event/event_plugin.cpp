@@ -1,7 +1,7 @@
 #include "framework/plugins/event/event_plugin.hpp"
 
-#include "framework/bridge/page_script.hpp"
 #include "base/json/json_writer.hpp"
+#include "framework/bridge/page_script.hpp"
 #include "framework/plugin_api/command_args.hpp"
 #include "framework/plugin_api/command_table.hpp"
 
@@ -41,14 +41,16 @@ EventPlugin::EventPlugin(std::string bridge_global, std::function<void(std::stri
 bool EventPlugin::handle(std::string_view command, Invoke&& call) {
   using Command = void (*)(EventPlugin&, const CommandArgs&, Invoke&);
   static const CommandTable<Command> commands = {
-      {"listen", [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
+      {"listen",
+       [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
          auto event = args.string("event");
          if (!event) return call.responder.reject_text(event.error());
          auto handler = args.u64("handler");
          if (!handler) return call.responder.reject_text(handler.error());
          call.responder.resolve(std::to_string(self.listeners_.add(call.webview_label, *event, *handler)));
        }},
-      {"unlisten", [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
+      {"unlisten",
+       [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
          auto event = args.string("event");
          if (!event) return call.responder.reject_text(event.error());
          auto id = args.u64("eventId");
@@ -56,13 +58,15 @@ bool EventPlugin::handle(std::string_view command, Invoke&& call) {
          self.listeners_.remove(call.webview_label, *event, *id);
          call.responder.resolve("null");
        }},
-      {"emit", [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
+      {"emit",
+       [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
          auto event = args.string("event");
          if (!event) return call.responder.reject_text(event.error());
          self.emit(*event, payload_of(call));
          call.responder.resolve("null");
        }},
-      {"emit_to", [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
+      {"emit_to",
+       [](EventPlugin& self, const CommandArgs& args, Invoke& call) {
          auto label = target_label(call);
          if (!label) return call.responder.reject_text(label.error());
          auto event = args.string("event");

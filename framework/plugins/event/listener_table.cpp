@@ -18,8 +18,8 @@ bool ListenerTable::remove(std::string_view webview, std::string_view event, std
   auto it = by_webview_.find(webview);
   if (it == by_webview_.end()) return false;
   auto& list = it->second;
-  auto found = std::find_if(list.begin(), list.end(),
-                            [&](const Listener& l) { return l.id == id && l.event == event; });
+  auto found =
+      std::find_if(list.begin(), list.end(), [&](const Listener& l) { return l.id == id && l.event == event; });
   if (found == list.end()) return false;
   list.erase(found);
   return true;

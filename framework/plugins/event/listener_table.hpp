@@ -11,7 +11,7 @@
 namespace fw {
 
 struct Listener {
-  std::uint64_t id;        // the registration id the page gets back (eventId)
+  std::uint64_t id;  // the registration id the page gets back (eventId)
   std::string event;
   std::uint64_t callback;  // the page's callback id
 };

@@ -25,8 +25,8 @@ std::optional<std::string> check_choice(const CommandArgs& args, std::string_vie
   auto value = args.string(key);
   if (!value) return std::move(value).error();
   if (std::find(choices.begin(), choices.end(), *value) != choices.end()) return std::nullopt;
-  return args.invalid(key, fmt::format("unknown variant `{}`, expected one of `{}`", *value,
-                                       fmt::join(choices, "`, `")));
+  return args.invalid(key,
+                      fmt::format("unknown variant `{}`, expected one of `{}`", *value, fmt::join(choices, "`, `")));
 }
 
 std::optional<std::string> check_duration(const CommandArgs& args) {
@@ -48,15 +48,16 @@ bool HapticsPlugin::handle(std::string_view command, Invoke&& call) {
   static const CommandTable<Check> checks = {
       {"vibrate", check_duration},
       {"impact_feedback", [](const CommandArgs& args) { return check_choice(args, "style", kImpactStyles); }},
-      {"notification_feedback",
-       [](const CommandArgs& args) { return check_choice(args, "type", kNotificationTypes); }},
+      {"notification_feedback", [](const CommandArgs& args) { return check_choice(args, "type", kNotificationTypes); }},
       {"selection_feedback", [](const CommandArgs&) { return std::optional<std::string>(); }},
   };
   const Check* check = checks.find(command);
   if (!check) return false;
   auto error = (*check)(CommandArgs(command, call));
-  if (error) call.responder.reject_text(*error);
-  else call.responder.resolve("null");  // no haptic hardware on a desktop: nothing to do
+  if (error)
+    call.responder.reject_text(*error);
+  else
+    call.responder.resolve("null");  // no haptic hardware on a desktop: nothing to do
   return true;
 }
 

@@ -18,7 +18,7 @@ namespace fw::plugins {
 
 struct LogPluginOptions {
   int stdout_fd = STDOUT_FILENO;          // where both standard-output outputs write
-  base::log::Pipeline::Clock clock = {};         // the system clock unless a test fixes it
+  base::log::Pipeline::Clock clock = {};  // the system clock unless a test fixes it
   std::size_t max_file_size = base::log::FileOutput::kDefaultMaxSize;
 };
 

@@ -1,9 +1,9 @@
 #include "framework/plugins/log/log_plugin.hpp"
 
-#include "framework/testing/fake_app.hpp"
 #include "base/testing/read_file.hpp"
-#include "framework/testing/recording_reply.hpp"
 #include "base/testing/temp_dir.hpp"
+#include "framework/testing/fake_app.hpp"
+#include "framework/testing/recording_reply.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,12 @@ rapidjson::Document parse(const char* json) {
 }
 
 TEST(PageRecord, MapsPageLevelsAndLocations) {
-  struct Case { const char* args; base::log::Level level; const char* target; const char* message; };
+  struct Case {
+    const char* args;
+    base::log::Level level;
+    const char* target;
+    const char* message;
+  };
   const Case cases[] = {
       {R"({"level":1,"message":"a"})", base::log::Level::Trace, "webview", "a"},
       {R"({"level":2,"message":"b","location":"load@http://x/assets/index.js:3:9"})", base::log::Level::Debug,
@@ -31,7 +36,10 @@ TEST(PageRecord, MapsPageLevelsAndLocations) {
 }
 
 TEST(PageRecord, AnswersBadArgumentsWithTheInvalidArgumentsText) {
-  struct Case { const char* args; const char* error; };
+  struct Case {
+    const char* args;
+    const char* error;
+  };
   const Case cases[] = {
       {R"({"message":"m"})", "invalid args `level` for command `log`: command log missing required key level"},
       {R"({"level":3})", "invalid args `message` for command `log`: command log missing required key message"},
@@ -45,7 +53,8 @@ TEST(PageRecord, AnswersBadArgumentsWithTheInvalidArgumentsText) {
        "invalid args `level` for command `log`: invalid value: integer `-1`, expected a log level from 1 to 5"},
       {R"({"level":2.5,"message":"m"})",
        "invalid args `level` for command `log`: invalid type: floating point `2.5`, expected a log level from 1 to 5"},
-      {R"({"level":2,"message":7})", "invalid args `message` for command `log`: invalid type: integer `7`, expected a string"},
+      {R"({"level":2,"message":7})",
+       "invalid args `message` for command `log`: invalid type: integer `7`, expected a string"},
       {R"({"level":2,"message":"m","location":["x"]})",
        "invalid args `location` for command `log`: invalid type: sequence, expected a string"},
   };
@@ -56,8 +65,9 @@ TEST(PageRecord, AnswersBadArgumentsWithTheInvalidArgumentsText) {
   }
   auto bytes = read_page_record(parse("{}"), true);
   ASSERT_FALSE(bytes.ok());
-  EXPECT_EQ(bytes.error(), "invalid args `level` for command `log`: command log expected a value for key level but "
-                           "the IPC call used a bytes payload");
+  EXPECT_EQ(bytes.error(),
+            "invalid args `level` for command `log`: command log expected a value for key level but "
+            "the IPC call used a bytes payload");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "framework/plugins/opener/opener_plugin.hpp"
 
-#include "framework/plugin_api/command_args.hpp"
 #include "base/json/json_string.hpp"
+#include "framework/plugin_api/command_args.hpp"
 #include "framework/plugin_api/command_table.hpp"
 #include "framework/plugins/opener/file_url.hpp"
 #include "framework/plugins/opener/link_click_script.hpp"
@@ -32,7 +32,7 @@ std::string OpenerPlugin::page_script(const PageGlobals& globals) const {
 }
 
 bool OpenerPlugin::handle(std::string_view command, Invoke&& call) {
-  static const CommandTable<void (OpenerPlugin::*)(std::string_view, Invoke&&)> commands = {
+  static const CommandTable<void (OpenerPlugin::*)(std::string_view, Invoke &&)> commands = {
       {"open_url", &OpenerPlugin::open_url},
       {"reveal_item_in_dir", &OpenerPlugin::reveal_item_in_dir},
   };
@@ -51,7 +51,10 @@ void OpenerPlugin::open_url(std::string_view command, Invoke&& call) {
   if (!app) return call.responder.reject_text(kNotRunning);
   app->spawn([app, url = std::move(*url), responder = call.responder]() mutable {
     auto opened = app->open_with_default_handler(url);
-    if (opened) responder.resolve("null"); else responder.reject_text(opened.error());
+    if (opened)
+      responder.resolve("null");
+    else
+      responder.reject_text(opened.error());
   });
 }
 

@@ -1,8 +1,8 @@
 #include "framework/plugins/opener/opener_plugin.hpp"
 
+#include "base/testing/temp_dir.hpp"
 #include "framework/testing/fake_app.hpp"
 #include "framework/testing/recording_reply.hpp"
-#include "base/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

@@ -63,8 +63,7 @@ TEST(OsPlugin, PageScriptPublishesTheSevenFacts) {
   published.Parse(os::facts_json().c_str());
   ASSERT_TRUE(published.IsObject()) << os::facts_json();
   std::vector<std::pair<std::string, std::string>> facts;
-  for (const auto& member : published.GetObject())
-    facts.emplace_back(member.name.GetString(), json_of(member.value));
+  for (const auto& member : published.GetObject()) facts.emplace_back(member.name.GetString(), json_of(member.value));
   EXPECT_EQ(facts, facts_of_this_system());
 
   const std::string script = OsPlugin().page_script({.bridge = "__bridge__", .os_facts = "__os__"});
@@ -75,8 +74,14 @@ TEST(OsPlugin, PageScriptPublishesTheSevenFacts) {
 
 TEST(OsPlugin, LocaleComesFromTheEnvironmentAsBcp47) {
   const std::pair<std::string_view, std::optional<std::string>> names[] = {
-      {"en_US.UTF-8", "en-US"}, {"de_DE@euro", "de-DE"}, {"id_ID.utf8", "id-ID"}, {"fr", "fr"},
-      {"sr_RS.UTF-8@latin", "sr-RS"}, {"C", std::nullopt}, {"C.UTF-8", std::nullopt}, {"POSIX", std::nullopt},
+      {"en_US.UTF-8", "en-US"},
+      {"de_DE@euro", "de-DE"},
+      {"id_ID.utf8", "id-ID"},
+      {"fr", "fr"},
+      {"sr_RS.UTF-8@latin", "sr-RS"},
+      {"C", std::nullopt},
+      {"C.UTF-8", std::nullopt},
+      {"POSIX", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& [posix, tag] : names) EXPECT_EQ(os::bcp47_from_posix(posix), tag) << posix;

@@ -1,8 +1,8 @@
 #include "framework/plugins/store/save_timer.hpp"
 
+#include "base/testing/temp_dir.hpp"
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/plugins/store/store.hpp"
-#include "base/testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,8 @@ TEST(SaveTimer, BurstOfChangesGivesOneSaveAHundredMillisecondsAfterTheLast) {
   base::testing::TempDir tmp;
   ManualClock clock;
   SaveTimer timer(SaveTimer::Drive::manual, clock.source());
-  auto store = Store::open(tmp.path() / "s.dat", [&](Store& s, const Store::Change&) {
-    timer.restart(s.shared_from_this());
-  });
+  auto store =
+      Store::open(tmp.path() / "s.dat", [&](Store& s, const Store::Change&) { timer.restart(s.shared_from_this()); });
   rapidjson::Value value;
   for (int i = 0; i < 100; ++i) {
     value.SetInt(i);

@@ -2,9 +2,9 @@
 
 #include "base/json/json_reader.hpp"
 #include "base/log/log.hpp"
+#include "base/text/debug_quoted.hpp"
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/plugins/store/json_text.hpp"
-#include "base/text/debug_quoted.hpp"
 
 namespace fw::plugins {
 namespace {

@@ -47,8 +47,7 @@ class Store : public std::enable_shared_from_this<Store> {
   // object of at most 128 levels) is first copied to "<path>.unreadable" (replacing an older copy); one that
   // cannot be read, or whose copy cannot be made, makes every save of the store fail so that the file stays
   // as it is.
-  static std::shared_ptr<Store> open(std::filesystem::path path, ChangeListener on_change = {},
-                                     FileWriter write = {});
+  static std::shared_ptr<Store> open(std::filesystem::path path, ChangeListener on_change = {}, FileWriter write = {});
 
   const std::filesystem::path& path() const { return path_; }
 

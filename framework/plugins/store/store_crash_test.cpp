@@ -5,10 +5,10 @@
 //
 // Usage: store_crash_test [kills]
 
+#include "base/testing/temp_dir.hpp"
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/plugins/store/store.hpp"
 #include "framework/plugins/store/store_format.hpp"
-#include "base/testing/temp_dir.hpp"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
 
   std::mt19937 random(std::random_device{}());
   int intact = 0;
-  int after_a_save = 0;  // kills that came after the child had replaced the file at least once
+  int after_a_save = 0;   // kills that came after the child had replaced the file at least once
   int left_by_kills = 0;  // temporary files found after a kill
   int misnamed = 0;       // of them, named for another process than the one killed
   for (int k = 0; k < kills; ++k) {
@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
   (void)Store::open(path);
   const auto leftovers = files_beside(path).size();
 
-  std::printf("store crash test: %d kills, store file intact after %d (%d of them after the writer had replaced "
-              "the file), %d temporary files left by interrupted saves, %zu left after the store was opened again\n",
-              kills, intact, after_a_save, left_by_kills, leftovers);
+  std::printf(
+      "store crash test: %d kills, store file intact after %d (%d of them after the writer had replaced "
+      "the file), %d temporary files left by interrupted saves, %zu left after the store was opened again\n",
+      kills, intact, after_a_save, left_by_kills, leftovers);
   return intact == kills && misnamed == 0 && leftovers == 0 ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 
 #include "base/json/json_reader.hpp"
 #include "base/json/json_writer.hpp"
-#include "framework/plugins/store/json_text.hpp"
 #include "base/text/utf8.hpp"
+#include "framework/plugins/store/json_text.hpp"
 
 #include <utility>
 

@@ -81,12 +81,9 @@ TEST(StoreFormat, ReadsOnlyUtf8TextsOfAtMost128Levels) {
 TEST(StoreFormat, ReadsZeroWithAnyExponentAsZero) {
   auto entries = parse_store(R"({"a":0e100,"b":-0E+300,"c":0.000e-30,"d":0e5,"e":1e100,"f":[0e23,"0e99"]})");
   ASSERT_TRUE(entries.ok());
-  EXPECT_EQ(*entries, (StoreEntries{{"a", "0.0"},
-                                    {"b", "-0.0"},
-                                    {"c", "0.0"},
-                                    {"d", "0.0"},
-                                    {"e", "1e100"},
-                                    {"f", R"([0.0,"0e99"])"}}));
+  EXPECT_EQ(*entries,
+            (StoreEntries{
+                {"a", "0.0"}, {"b", "-0.0"}, {"c", "0.0"}, {"d", "0.0"}, {"e", "1e100"}, {"f", R"([0.0,"0e99"])"}}));
 }
 
 TEST(StoreFormat, ReadBackGivesTheSameMap) {

@@ -34,9 +34,15 @@ namespace {
 std::string change_payload(const Store& store, const Store::Change& change) {
   base::JsonWriter payload;
   payload.begin_object().key("path").string(store.path().string()).key("resourceId");
-  if (change.resource_id) payload.unsigned_integer(*change.resource_id); else payload.null();
+  if (change.resource_id)
+    payload.unsigned_integer(*change.resource_id);
+  else
+    payload.null();
   payload.key("key").string(change.key).key("value");
-  if (change.value) payload.raw(*change.value); else payload.null();
+  if (change.value)
+    payload.raw(*change.value);
+  else
+    payload.null();
   payload.key("exists").boolean(change.value.has_value()).end_object();
   return payload.take();
 }
@@ -52,7 +58,10 @@ base::Result<std::filesystem::path, std::string> resolve_store_path(const AppHan
 
 // Runs `task` on the application's worker pool (or at once when there is no application).
 void run_task(const AppHandle& app, std::function<void()> task) {
-  if (app) app->spawn(std::move(task)); else task();
+  if (app)
+    app->spawn(std::move(task));
+  else
+    task();
 }
 
 // A page command as the handlers of the command table take it.
@@ -75,8 +84,7 @@ void open_for_page(PageCall& page, Opening opening) {
   if (!name) return responder.reject_text(name.error());
   if (auto allowed = check_page_store_name(*name); !allowed) return responder.reject_text(allowed.error());
 
-  run_task(page.app, [registry = page.registry, app = page.app, name = std::move(*name), responder,
-                      opening]() mutable {
+  run_task(page.app, [registry = page.registry, app = page.app, name = std::move(*name), responder, opening]() mutable {
     auto path = resolve_store_path(app, name);
     if (!path) return responder.reject_text(path.error());
     if (opening == Opening::load) {
@@ -130,7 +138,10 @@ void answer_get(StoreCall& on, const std::string& key) {
   auto value = on.store->get_json(key);
   base::JsonWriter answer;
   answer.begin_array();
-  if (value) answer.raw(*value).boolean(true); else answer.null().boolean(false);
+  if (value)
+    answer.raw(*value).boolean(true);
+  else
+    answer.null().boolean(false);
   on.responder.resolve(answer.end_array().take());
 }
 
@@ -178,7 +189,10 @@ enum class FileWork { reload, save };
 void use_file(StoreCall& on, FileWork work) {
   run_task(on.page.app, [store = on.store, responder = on.responder, work]() mutable {
     auto done = work == FileWork::save ? store->save() : store->reload();
-    if (done) responder.resolve("null"); else responder.reject_text(done.error());
+    if (done)
+      responder.resolve("null");
+    else
+      responder.reject_text(done.error());
   });
 }
 

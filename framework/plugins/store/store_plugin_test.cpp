@@ -1,10 +1,10 @@
 #include "framework/plugins/store/store_plugin.hpp"
 
+#include "base/testing/temp_dir.hpp"
+#include "base/text/debug_quoted.hpp"
 #include "framework/plugins/store/atomic_file.hpp"
 #include "framework/testing/fake_app.hpp"
 #include "framework/testing/recording_reply.hpp"
-#include "base/testing/temp_dir.hpp"
-#include "base/text/debug_quoted.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,8 +22,7 @@ using namespace std::chrono_literals;
 
 class StorePluginTest : public ::testing::Test {
  protected:
-  StorePluginTest()
-      : plugin_(std::make_unique<SaveTimer>(SaveTimer::Drive::manual, [this] { return now_; })) {
+  StorePluginTest() : plugin_(std::make_unique<SaveTimer>(SaveTimer::Drive::manual, [this] { return now_; })) {
     fake_->data_dir = tmp_.path() / "com.quorvane.app";
     fake_->plugins.emplace("store", &plugin_);
     EXPECT_TRUE(plugin_.init(app_).ok());
@@ -120,8 +119,7 @@ TEST_F(StorePluginTest, PageStoreNameLeavesRoomForTheTemporaryFileName) {
   ASSERT_GT(name_max, 16);
   const std::size_t longest = static_cast<std::size_t>(name_max) - 16;
   const std::string rule = "the store name is too long: with its temporary suffix a file name may hold at most " +
-                           std::to_string(name_max) + " bytes (a store name at most " + std::to_string(longest) +
-                           ")";
+                           std::to_string(name_max) + " bytes (a store name at most " + std::to_string(longest) + ")";
   for (std::size_t length : {longest - 1, longest, longest + 1, std::size_t(255), std::size_t(300)}) {
     const std::string name(length, 'n');
     const std::string rid = call("load", R"({"path": ")" + name + "\"}");
@@ -157,7 +155,9 @@ TEST_F(StorePluginTest, PageCommands) {
   std::ofstream(fake_->data_dir / ".account.dat") << R"({"access_token": "abc"})";
   const std::string rid = call("load", R"({"path": ".account.dat", "autoSave": true})");
   ASSERT_EQ(rid, "1");
-  auto with_rid = [&](std::string_view rest) { return "{\"rid\": " + rid + (rest.empty() ? "" : ", ") + std::string(rest) + "}"; };
+  auto with_rid = [&](std::string_view rest) {
+    return "{\"rid\": " + rid + (rest.empty() ? "" : ", ") + std::string(rest) + "}";
+  };
 
   struct Step {
     std::string command;
@@ -185,7 +185,8 @@ TEST_F(StorePluginTest, PageCommands) {
       {"entries", "", "[]"},
   };
   for (const auto& step : steps) EXPECT_EQ(call(step.command, with_rid(step.args)), step.answer) << step.command;
-  EXPECT_EQ(read_whole_file(fake_->data_dir / ".account.dat"), "{\n  \"n\": {\n    \"a\": [\n      1,\n      2.5\n    ]\n  }\n}");
+  EXPECT_EQ(read_whole_file(fake_->data_dir / ".account.dat"),
+            "{\n  \"n\": {\n    \"a\": [\n      1,\n      2.5\n    ]\n  }\n}");
 
   // A second load gives another resource of the same store.
   EXPECT_EQ(call("load", R"({"path": ".account.dat"})"), "2");
@@ -213,8 +214,7 @@ TEST_F(StorePluginTest, PageCommandErrors) {
        R"(error: "invalid args `rid` for command `get`: invalid type: string \"1\", expected u32")"},
       {"has", R"({"rid": 1, "key": 5})",
        R"(error: "invalid args `key` for command `has`: invalid type: integer `5`, expected a string")"},
-      {"load", "{}",
-       R"(error: "invalid args `path` for command `load`: command load missing required key path")"},
+      {"load", "{}", R"(error: "invalid args `path` for command `load`: command load missing required key path")"},
       {"set", R"({"rid": 1, "key": "k", "value": )" + std::string(128, '[') + std::string(128, ']') + "}",
        R"(error: "invalid args `value` for command `set`: nested deeper than 127 levels, the most a store keeps")"},
       // A lone low surrogate escape reads as bytes that are not UTF-8; a file holding them could not be read back.
@@ -292,12 +292,15 @@ TEST_F(StorePluginTest, ChangesAreAnnouncedToThePage) {
   ASSERT_TRUE((*store)->set("host", rapidjson::Value(1)).ok());
   const std::string path = (fake_->data_dir / ".account.dat").string();
   using Event = std::pair<std::string, std::string>;
-  EXPECT_EQ(fake_->events(),
-            (std::vector<Event>{
-                {"store://change", R"({"path":")" + path + R"(","resourceId":1,"key":"access_token","value":"tok","exists":true})"},
-                {"store://change", R"({"path":")" + path + R"(","resourceId":1,"key":"access_token","value":null,"exists":false})"},
-                {"store://change", R"({"path":")" + path + R"(","resourceId":null,"key":"host","value":1,"exists":true})"},
-            }));
+  EXPECT_EQ(
+      fake_->events(),
+      (std::vector<Event>{
+          {"store://change",
+           R"({"path":")" + path + R"(","resourceId":1,"key":"access_token","value":"tok","exists":true})"},
+          {"store://change",
+           R"({"path":")" + path + R"(","resourceId":1,"key":"access_token","value":null,"exists":false})"},
+          {"store://change", R"({"path":")" + path + R"(","resourceId":null,"key":"host","value":1,"exists":true})"},
+      }));
 }
 
 TEST_F(StorePluginTest, FileWorkOfThePageRunsAsTasks) {

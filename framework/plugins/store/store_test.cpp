@@ -1,8 +1,8 @@
 #include "framework/plugins/store/store.hpp"
 
-#include "framework/plugins/store/atomic_file.hpp"
 #include "base/testing/log_capture.hpp"
 #include "base/testing/temp_dir.hpp"
+#include "framework/plugins/store/atomic_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -29,9 +29,7 @@ rapidjson::Document json(std::string_view text) {
 // `depth` arrays, one inside the other, around 1: "[[1]]" for 2.
 std::string nested(std::size_t depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); }
 
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_file(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // The diagnostic form of a path, as the store's log lines show it.
 std::string quoted(const fs::path& path) { return '"' + path.string() + '"'; }
@@ -119,7 +117,8 @@ TEST(Store, FileThatCannotBeReadIsNeverReplaced) {
              " (Permission denied); the store starts empty and will not replace the file."},
         {base::log::Level::Error, kTarget, error}};
     const bool ok = set && store->length() == 1 && !saved.ok() && log.records() == expected;
-    if (!ok) for (const auto& line : log.lines()) fprintf(stderr, "%s\n", line.c_str());
+    if (!ok)
+      for (const auto& line : log.lines()) fprintf(stderr, "%s\n", line.c_str());
     return ok;
   }));
   ::chmod(locked.c_str(), 0600);
@@ -154,8 +153,8 @@ TEST(Store, FailedSaveIsLoggedOnceUntilASaveSucceeds) {
   const fs::path path = tmp.path() / ".settings.dat";
   auto store = Store::open(path);
   base::testing::LogCapture log;
-  const std::string error = "Could not save store file " + quoted(path) + ": cannot replace " + path.string() +
-                            ": Is a directory";
+  const std::string error =
+      "Could not save store file " + quoted(path) + ": cannot replace " + path.string() + ": Is a directory";
   struct Step {
     bool blocked;  // a folder stands where the file goes
     bool saved;

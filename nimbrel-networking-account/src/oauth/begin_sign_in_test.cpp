@@ -39,9 +39,10 @@ TEST(BeginSignInTest, ConsentUrlCarriesTheRecordedStateAndTheVerifiersChallenge)
   EXPECT_EQ(query["code_challenge_method"], "S256");
   EXPECT_GE(sign_in->state.size(), 22u);  // at least 128 bits in base64url
   EXPECT_GE(sign_in->code_verifier.size(), 43u);
-  EXPECT_TRUE(url.starts_with("https://accounts.google.com/o/oauth2/auth?client_id=client.apps.googleusercontent.com"
-                              "&redirect_uri=http%3A%2F%2Flocalhost%3A8001&scope=email%20profile&response_type=code"
-                              "&access_type=offline&state="));
+  EXPECT_TRUE(
+      url.starts_with("https://accounts.google.com/o/oauth2/auth?client_id=client.apps.googleusercontent.com"
+                      "&redirect_uri=http%3A%2F%2Flocalhost%3A8001&scope=email%20profile&response_type=code"
+                      "&access_type=offline&state="));
 }
 
 TEST(BeginSignInTest, EachSignInGetsItsOwnStateAndVerifier) {

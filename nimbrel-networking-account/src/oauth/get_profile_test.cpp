@@ -51,7 +51,8 @@ TEST_F(GetProfileTest, FetchesTheProfileWithABearerHeader) {
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_EQ(result.value(), (UserInfo{"1", "a@b.c", true, "A B", "A", "B", "https://p/x.png"}));
   EXPECT_TRUE(lines_are(log.lines(), {"DEBUG [nimbrel_networking_account::oauth::get_profile] Get profile with "
-                                      "token: " + nimbrel_model::redact_secret(kToken),
+                                      "token: " +
+                                          nimbrel_model::redact_secret(kToken),
                                       kChecking, kProbe200}));
   EXPECT_EQ(nimbrel_model::redact_secret(kToken).find(kToken), std::string::npos);
   auto requests = provider_.provider_requests();
@@ -68,11 +69,13 @@ TEST_F(GetProfileTest, EmptyTokenIsRefusedByTheProvider) {
   ProfileResult result = fetch("");
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), (ErrorResponse{ErrorCode::ParseError, "Parse error."}));
-  EXPECT_TRUE(lines_are(log.lines(), {"DEBUG [nimbrel_networking_account::oauth::get_profile] Get profile with "
-                                      "token: " + nimbrel_model::redact_secret(""),
-                                      kChecking, kProbe200, "ERROR [nimbrel_network::network] Failed to get response: 401",
-                                      "ERROR [nimbrel_network::network] Failed to parse error response: *",
-                                      "DEBUG [nimbrel_model::error_codes] Language code: None, Parse error."}));
+  EXPECT_TRUE(
+      lines_are(log.lines(), {"DEBUG [nimbrel_networking_account::oauth::get_profile] Get profile with "
+                              "token: " +
+                                  nimbrel_model::redact_secret(""),
+                              kChecking, kProbe200, "ERROR [nimbrel_network::network] Failed to get response: 401",
+                              "ERROR [nimbrel_network::network] Failed to parse error response: *",
+                              "DEBUG [nimbrel_model::error_codes] Language code: None, Parse error."}));
   // "Bearer " with nothing after it.
   auto authorization = provider_.provider_requests().at(0).header("Authorization");
   ASSERT_TRUE(authorization);
@@ -97,8 +100,8 @@ TEST_F(GetProfileTest, OfflineWhenTheProbeAddressCannotBeReached) {
   settings.probe_url = "https://127.0.0.1:" + std::to_string(nimbrel_network::testing::closed_port()) + "/";
   nimbrel_network::Network network(settings);
   CapturedLog log;
-  auto result = await<ProfileResult>(
-      [&](auto done) { get_profile(network, provider_.userinfo_url(), kToken, std::move(done)); });
+  auto result =
+      await<ProfileResult>([&](auto done) { get_profile(network, provider_.userinfo_url(), kToken, std::move(done)); });
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), (ErrorResponse{ErrorCode::NetworkError,
                                            "No internet connection. Please check your network settings and try "
@@ -116,8 +119,9 @@ TEST(GetProfileConcurrencyTest, SimultaneousCallsEachGetTheirOwnProfile) {
   LoopbackProvider probe_and_trust;
   FakeProvider echo(nimbrel_network::testing::shared_test_certificates(), [](const FakeRequest& request) {
     std::string token = request.header("Authorization").value_or("").substr(7);
-    auto reply = FakeReply::json(200, R"({"id":")" + token + R"(","email":"e","verified_email":true,"name":"n",)"
-                                      R"("given_name":"g","family_name":"f","picture":"p"})");
+    auto reply = FakeReply::json(200, R"({"id":")" + token +
+                                          R"(","email":"e","verified_email":true,"name":"n",)"
+                                          R"("given_name":"g","family_name":"f","picture":"p"})");
     reply.delay = std::chrono::milliseconds(std::hash<std::string>()(token) % 50);  // answers out of order
     return reply;
   });

@@ -23,10 +23,10 @@ std::string token_request_body(const ClientCredentials& client, const std::optio
 void get_token(const nimbrel_network::Network& network, SignInSessions& sessions, std::string token_endpoint,
                ClientCredentials client, nimbrel_model::OauthRedirect redirect,
                nimbrel_network::Completion<nimbrel_model::TokenResponse> done) {
-  base::log::debug(
-      kGetTokenTarget, "Exchange code with token: {}",
-      redirect.code ? "Some(" + base::text::debug_quoted(nimbrel_model::redact_secret(*redirect.code)) + ")"
-                    : std::string("None"));
+  base::log::debug(kGetTokenTarget, "Exchange code with token: {}",
+                   redirect.code
+                       ? "Some(" + base::text::debug_quoted(nimbrel_model::redact_secret(*redirect.code)) + ")"
+                       : std::string("None"));
   std::string redirect_uri(kFallbackRedirectUri);
   std::optional<std::string> code_verifier;
   if (redirect.code) {

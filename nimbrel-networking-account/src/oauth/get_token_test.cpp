@@ -1,12 +1,12 @@
 #include "nimbrel-networking-account/src/oauth/get_token.hpp"
 
 #include "nimbrel-model/src/redact.hpp"
-#include "nimbrel-networking-account/src/oauth/begin_sign_in.hpp"
-#include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 #include "nimbrel-network/test_support/await.hpp"
 #include "nimbrel-network/test_support/captured_log.hpp"
 #include "nimbrel-network/test_support/log_expectations.hpp"
 #include "nimbrel-network/test_support/loopback_provider.hpp"
+#include "nimbrel-networking-account/src/oauth/begin_sign_in.hpp"
+#include "nimbrel-networking-account/src/oauth/sign_in_sessions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,8 @@ TEST_F(GetTokenTest, PostsTheCodeAndReadsTheTokenReply) {
   ASSERT_TRUE(result.ok()) << result.error().message;
   EXPECT_EQ(result.value(), (TokenResponse{"ya29.token", 3599, std::nullopt, std::nullopt, "openid email", "Bearer"}));
   EXPECT_TRUE(lines_are(log.lines(), {"DEBUG [nimbrel_networking_account::oauth::get_token] Exchange code with "
-                                      "token: Some(\"" + nimbrel_model::redact_secret(kCode) + "\")",
+                                      "token: Some(\"" +
+                                          nimbrel_model::redact_secret(kCode) + "\")",
                                       kChecking, kProbe200}));
   auto requests = provider_.provider_requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -75,8 +76,8 @@ TEST_F(GetTokenTest, SendsTheRedirectAddressAndVerifierOfTheSignInTheCodeCameThr
   ASSERT_TRUE(exchange(OauthRedirect{kCode, std::nullopt, 0, "consent"}).ok());
   EXPECT_EQ(provider_.provider_requests().at(0).body,
             token_request_body(kClient, kCode, "http://localhost:8002", sign_in->code_verifier));
-  EXPECT_NE(provider_.provider_requests().at(0).body.find(R"("redirect_uri":"http://localhost:8002","code_verifier":")" +
-                                                          sign_in->code_verifier + "\"}"),
+  EXPECT_NE(provider_.provider_requests().at(0).body.find(
+                R"("redirect_uri":"http://localhost:8002","code_verifier":")" + sign_in->code_verifier + "\"}"),
             std::string::npos);
 
   // The sign-in is used up: the same code again goes out as one this program never issued.
@@ -91,13 +92,13 @@ TEST_F(GetTokenTest, RedirectWithoutCodeSendsNull) {
   TokenResult result = exchange(OauthRedirect{std::nullopt, std::nullopt, 0, "none"});
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), (ErrorResponse{ErrorCode::ParseError, "Parse error."}));
-  EXPECT_TRUE(lines_are(
-      log.lines(),
-      {"DEBUG [nimbrel_networking_account::oauth::get_token] Exchange code with token: None", kChecking, kProbe200,
-       "ERROR [nimbrel_network::network] Failed to get response: 400",
-       "ERROR [nimbrel_network::network] Failed to parse error response: data did not match any variant of "
-       "untagged enum ErrorResponse",
-       "DEBUG [nimbrel_model::error_codes] Language code: None, Parse error."}));
+  EXPECT_TRUE(
+      lines_are(log.lines(),
+                {"DEBUG [nimbrel_networking_account::oauth::get_token] Exchange code with token: None", kChecking,
+                 kProbe200, "ERROR [nimbrel_network::network] Failed to get response: 400",
+                 "ERROR [nimbrel_network::network] Failed to parse error response: data did not match any variant of "
+                 "untagged enum ErrorResponse",
+                 "DEBUG [nimbrel_model::error_codes] Language code: None, Parse error."}));
   EXPECT_NE(provider_.provider_requests().at(0).body.find(R"("code":null,)"), std::string::npos);
 }
 
@@ -123,11 +124,11 @@ TEST_F(GetTokenTest, OfflineAfterTheDebugLine) {
   EXPECT_EQ(result.error(),
             (ErrorResponse{ErrorCode::NetworkError,
                            "No internet connection. Please check your network settings and try again."}));
-  EXPECT_TRUE(lines_are(log.lines(),
-                        {"DEBUG [nimbrel_networking_account::oauth::get_token] *", kChecking,
-                         "DEBUG [nimbrel_network::network] Internet connection check successful: 503 Service "
-                         "Unavailable",
-                         "ERROR [nimbrel_network::network] No internet connection available"}));
+  EXPECT_TRUE(
+      lines_are(log.lines(), {"DEBUG [nimbrel_networking_account::oauth::get_token] *", kChecking,
+                              "DEBUG [nimbrel_network::network] Internet connection check successful: 503 Service "
+                              "Unavailable",
+                              "ERROR [nimbrel_network::network] No internet connection available"}));
   EXPECT_TRUE(provider_.provider_requests().empty());
 }
 

@@ -2,8 +2,8 @@
 // that reads to the same map, nested no deeper than a store file may be.
 
 #include "base/json/json_reader.hpp"
-#include "framework/plugins/store/store_format.hpp"
 #include "base/testing/fuzz_check.hpp"
+#include "framework/plugins/store/store_format.hpp"
 
 #include <cstdint>
 #include <cstdlib>
