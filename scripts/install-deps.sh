@@ -20,7 +20,7 @@ case ${1:-} in
   test)
     packages+=(
       googletest libgtest-dev libgmock-dev libbenchmark-dev
-      clang libclang-rt-14-dev
+      clang libclang-rt-14-dev clang-format-14
       xvfb webkit2gtk-driver
       chromium xdg-utils openssl
     ) ;;

@@ -16,6 +16,8 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_A
 cmake --build build-test -j "$jobs"
 
 status=0
+echo "== C++ layout"
+bash scripts/check-format.sh || status=1
 echo "== C++ tests"
 ctest --test-dir build-test --output-on-failure -j "$jobs" || status=1
 bash scripts/sanitize.sh || status=1
