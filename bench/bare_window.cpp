@@ -67,7 +67,10 @@ bool first_call_seen = false;
 bool probe_mark(const char* text) {
   if (g_str_has_prefix(text, "probe:flush")) {
     std::string line = std::string("probe:calls") + (text + strlen("probe:flush"));
-    for (long long at : call_times) line += " " + std::to_string(at);
+    for (long long at : call_times) {
+      line += ' ';  // appended apart: GCC 12 warns wrongly (-Wrestrict) on " " + std::string when optimising
+      line += std::to_string(at);
+    }
     fprintf(stderr, "%s\n", line.c_str());
     call_times.clear();
     return true;

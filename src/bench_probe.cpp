@@ -37,7 +37,10 @@ struct Arrivals {
 bool observe(Arrivals& arrivals, std::string_view text) {
   if (text.starts_with("probe:flush")) {
     std::string line = "probe:calls" + std::string(text.substr(11));
-    for (long long at : arrivals.calls) line += " " + std::to_string(at);
+    for (long long at : arrivals.calls) {
+      line += ' ';  // appended apart: GCC 12 warns wrongly (-Wrestrict) on " " + std::string when optimising
+      line += std::to_string(at);
+    }
     std::fprintf(stderr, "%s\n", line.c_str());
     arrivals.calls.clear();
     return true;

@@ -56,8 +56,14 @@ base::Result<std::filesystem::path, std::string> link_target(const std::filesyst
   return base::err(os_error("cannot follow the links of", path, ELOOP));
 }
 
-// The start of the names of the temporary files that replace the file `target`: ".<name>.".
-std::string temporary_prefix(const std::filesystem::path& target) { return "." + target.filename().string() + "."; }
+// The start of the names of the temporary files that replace the file `target`: ".<name>.". Written by
+// appending: GCC 12 warns wrongly (-Wrestrict) on "." + std::string in an optimised build.
+std::string temporary_prefix(const std::filesystem::path& target) {
+  std::string prefix = ".";
+  prefix += target.filename().string();
+  prefix += '.';
+  return prefix;
+}
 
 constexpr std::size_t kRandomLetters = 6;  // the "XXXXXX" mkostemp fills
 
