@@ -52,22 +52,25 @@ std::size_t longest_file_name(const std::filesystem::path& dir) {
   return kCommonLimit;
 }
 
+// The refusal of a store name, with why.
+base::Err<std::string> not_allowed(std::string_view name, const std::string& why) {
+  return base::err("store path not allowed: " + base::text::debug_quoted(name) + ": " + why);
+}
+
 }  // namespace
 
 base::Result<void, std::string> check_page_store_name(std::string_view name) {
   const std::string_view rule = broken_rule(name);
   if (rule.empty()) return {};
-  return base::err("store path not allowed: " + base::text::debug_quoted(name) +
-                   ": a store is named by a single file name in the app data folder (" + std::string(rule) + ")");
+  return not_allowed(name, "a store is named by a single file name in the app data folder (" + std::string(rule) + ")");
 }
 
 base::Result<void, std::string> check_store_name_length(std::string_view name, const std::filesystem::path& dir) {
   const std::size_t longest = longest_file_name(dir);
   if (name.size() + kTemporaryNameExtraBytes <= longest) return {};
   const std::size_t room = longest > kTemporaryNameExtraBytes ? longest - kTemporaryNameExtraBytes : 0;
-  return base::err("store path not allowed: " + base::text::debug_quoted(name) +
-                   ": the store name is too long: with its temporary suffix a file name may hold at most " +
-                   std::to_string(longest) + " bytes (a store name at most " + std::to_string(room) + ")");
+  return not_allowed(name, "the store name is too long: with its temporary suffix a file name may hold at most " +
+                               std::to_string(longest) + " bytes (a store name at most " + std::to_string(room) + ")");
 }
 
 }  // namespace fw::plugins
