@@ -7,6 +7,7 @@ import { randomBytes } from 'node:crypto';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
+import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { until } from 'selenium-webdriver';
 import { startApp } from '../harness/app.mjs';
@@ -189,6 +190,55 @@ async function portIsFree(port) {
   return await portIsFreeOn(port, '127.0.0.1') && (!hasIpv6Loopback || await portIsFreeOn(port, '::1'));
 }
 
+// Starts a sign-in as the page does, without the browser: the listener, then the consent URL for its port.
+async function beginSignIn(driver) {
+  const started = await invoke(driver, 'start_server');
+  assert.equal(started.ok, true, JSON.stringify(started));
+  const port = started.value;
+  const consent = await invoke(driver, 'get_consent_url', { redirectUri: `http://localhost:${port}` });
+  assert.equal(consent.ok, true, JSON.stringify(consent));
+  return { port, state: new URL(consent.value).searchParams.get('state') };
+}
+
+// Sends `request` to the listener on `port` and reads until it closes: { reply } or { error } (a reset, or
+// nothing within `ms`).
+function exchange(port, request, ms = 5_000) {
+  return new Promise((resolve) => {
+    const chunks = [];
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(request));
+    socket.setTimeout(ms, () => socket.destroy(new Error(`no end within ${ms} ms`)));
+    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.once('error', (error) => resolve({ error: error.code ?? error.message }));
+    socket.once('close', (hadError) => { if (!hadError) resolve({ reply: Buffer.concat(chunks).toString() }); });
+  });
+}
+
+// The browser's part of a redirect: the redirect address, answered with the completion page, then the page's
+// report of it. Answers what went wrong, or null.
+async function browserRedirect(port, state, code, ms = 5_000) {
+  const url = `http://localhost:${port}/?state=${state}&code=${code}&scope=email&authuser=0&prompt=consent`;
+  const page = await exchange(port, `GET /${new URL(url).search} HTTP/1.1\r\nHost: localhost:${port}\r\n\r\n`, ms);
+  if (!page.reply?.startsWith('HTTP/1.1 200 OK\r\n')) return `the page: ${page.error ?? 'no page'}`;
+  const report = await exchange(port, `GET /cb HTTP/1.1\r\nHost: localhost:${port}\r\nFull-Url: ${url}\r\n\r\n`, ms);
+  return report.error ? `the report: ${report.error}` : null;
+}
+
+// Records in the page the code of every redirect the app hands to it (the event "oauth_redirect_uri").
+async function recordRedirects(driver) {
+  const error = await driver.executeAsyncScript(`
+    const done = arguments[0];
+    const bridge = window.__QUORVANE__;
+    window.e2eRedirectCodes = [];
+    const handler = bridge.transformCallback((event) => window.e2eRedirectCodes.push(event.payload.code));
+    bridge.invoke('plugin:event|listen', { event: 'oauth_redirect_uri', target: { kind: 'Any' }, handler })
+      .then(() => done(null), (error) => done(String(error)));`);
+  assert.equal(error, null);
+}
+
+function redirectCodes(driver) {
+  return driver.executeScript('return window.e2eRedirectCodes');
+}
+
 // Presses the Google button and follows the sign-in to the profile card; returns the provider's records of
 // this sign-in (the authorization, the token and the user-information requests). With `fromJobsTab`, the
 // user goes to the Jobs tab while the consent page is open, and comes back once the sign-in completed.
@@ -357,6 +407,91 @@ for (const address of ['127.0.0.1', '::1']) {
     }
   });
 }
+
+test('abandoned sign-ins make way: after ten, one completes; four started in turn each complete; an ended one does not', { timeout: 60_000 }, async () => {
+  for (const port of [8000, 8001, 8002, 8003]) assert.ok(await portIsFree(port), `port ${port} ${sharedPorts}`);
+  const app = await startApp({ env });  // the consent page is never loaded: the provider is not asked
+  try {
+    await recordRedirects(app.driver);
+    const abandoned = [];
+    for (let i = 0; i < 10; i++) abandoned.push(await beginSignIn(app.driver));
+    assert.deepEqual(abandoned.map((a) => a.port), [8000, 8001, 8002, 8003, 8000, 8001, 8002, 8003, 8000, 8001]);
+    const real = await beginSignIn(app.driver);
+    assert.equal(await browserRedirect(real.port, real.state, 'code-real'), null);
+    await eventually(async () => (await redirectCodes(app.driver)).length === 1, 5_000, 'the redirect taken');
+    assert.deepEqual(await redirectCodes(app.driver), ['code-real']);
+    await eventually(() => portIsFree(real.port), 5_000, 'the listener to free its port');
+
+    // Four attempts side by side on 8003, 8000, 8001 and 8002 (8002 was just freed); the listener on 8003 was
+    // the oldest still waiting, and the first of them makes it end.
+    const four = [];
+    for (let i = 0; i < 4; i++) four.push(await beginSignIn(app.driver));
+    assert.deepEqual(four.map((a) => a.port).sort(), [8000, 8001, 8002, 8003]);
+    for (const attempt of four.reverse()) {
+      assert.equal(await browserRedirect(attempt.port, attempt.state, `code-${attempt.port}`), null);
+      await eventually(() => portIsFree(attempt.port), 5_000, `the listener on ${attempt.port} to end`);
+    }
+    await eventually(async () => (await redirectCodes(app.driver)).length === 5, 5_000, 'the four redirects taken');
+    assert.deepEqual(await redirectCodes(app.driver), ['code-real', ...four.map((a) => `code-${a.port}`)]);
+
+    // An abandoned attempt's redirect reaches the listener that took its port: it is ignored there.
+    const late = await beginSignIn(app.driver);
+    const ended = abandoned.filter((a) => a.port === late.port).at(-1);
+    assert.equal(await browserRedirect(late.port, ended.state, 'code-late'), null);
+    await eventually(() => app.output().includes('the redirect is ignored'), 5_000, 'the late redirect ignored');
+    assert.equal((await redirectCodes(app.driver)).length, 5);
+    assert.equal(await portIsFree(late.port), false, 'the listener still waits for its own redirect');
+  } finally {
+    await app.stop();
+  }
+});
+
+// Local processes that flood the listener, each kind as several processes (flood.mjs).
+const floods = [
+  { kind: 'churning', processes: 8 },
+  { kind: 'holding', processes: 2 },
+  { kind: 'forging', processes: 4 },
+  { kind: 'never-reading', processes: 4 },
+];
+
+test('the browser\'s redirect completes the sign-in while local processes flood the listener', { timeout: 240_000 }, async (t) => {
+  for (const port of [8000, 8001, 8002, 8003]) assert.ok(await portIsFree(port), `port ${port} ${sharedPorts}`);
+  const app = await startApp({ env });
+  await recordRedirects(app.driver);
+  const tries = 3;
+  const table = [];
+  try {
+    for (const { kind, processes } of floods) {
+      let completed = 0;
+      const failures = [];
+      for (let i = 0; i < tries; i++) {
+        const { port, state } = await beginSignIn(app.driver);
+        const flooders = Array.from({ length: processes }, () => spawn(process.execPath,
+          [path.resolve(import.meta.dirname ?? path.dirname(new URL(import.meta.url).pathname), '../signin/flood.mjs'),
+            kind, String(port)], { stdio: 'ignore' }));
+        try {
+          await new Promise((resolve) => setTimeout(resolve, 1_500));
+          const code = `code-${kind}-${i}`;
+          const failure = await browserRedirect(port, state, code, 60_000);
+          const taken = failure === null && await eventually(async () => (await redirectCodes(app.driver)).includes(code),
+            10_000, 'the redirect taken').then(() => true, () => false);
+          if (taken) completed++;
+          else failures.push(failure ?? 'not taken');
+        } finally {
+          for (const flooder of flooders) flooder.kill('SIGKILL');
+        }
+        // A listener that did not take its redirect is ended, so that every try starts on a free port.
+        await exchange(port, 'GET /exit HTTP/1.1\r\n\r\n').catch(() => {});
+        await eventually(() => portIsFree(port), 10_000, `the listener on ${port} to end`);
+      }
+      table.push(`${kind} (${processes} processes): ${completed}/${tries} completed${failures.length ? `; ${failures.join(', ')}` : ''}`);
+    }
+  } finally {
+    await app.stop();
+  }
+  t.diagnostic(table.join('\n'));
+  for (const row of table) assert.match(row, new RegExp(`: ${tries}/${tries} completed`), table.join('\n'));
+});
 
 test('no token, code, state, verifier or client secret appears in clear in the whole log', () => {
   const secrets = provider.secrets();

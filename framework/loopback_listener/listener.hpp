@@ -1,7 +1,8 @@
 #pragma once
 // The loopback redirect listener: binds the first port of a list that is free on 127.0.0.1 and, when the
 // machine has IPv6, on [::1] (see loopback_port.hpp), and serves a page on both addresses, its connections
-// side by side on its own thread, until the page reports the redirect URL or a stop request arrives.
+// side by side on its own thread, until the page reports the redirect URL, a stop request arrives or the
+// program ends it (waiting_listeners.hpp).
 
 #include "base/core/result.hpp"
 #include "framework/loopback_listener/connection.hpp"
@@ -16,8 +17,13 @@
 namespace fw::loopback_listener {
 
 // The most connections the listener keeps open at once: a browser opens a few to the address it is about to
-// load; any more come from something else, and the oldest still waiting for its request makes room.
+// load; any more come from something else. Before a connection makes room, what it has sent is read and
+// handled: only the oldest that has sent nothing for at least kIdleGrace is closed for room. With none such,
+// further connections wait in the kernel's backlog until one ends or may go.
 inline constexpr std::size_t kMaxOpenConnections = 16;
+// How long a connection that has sent nothing is kept from being closed for room: its client may have
+// connected and not yet been given the processor to send.
+inline constexpr std::chrono::milliseconds kIdleGrace{50};
 
 // What the handler tells the listener about a reported URL.
 enum class Verdict {

@@ -3,6 +3,7 @@
 #include "framework/loopback_listener/listener.hpp"
 
 #include "framework/loopback_listener/connection.hpp"
+#include "framework/loopback_listener/local_flood.hpp"
 #include "framework/loopback_listener/loopback_client.hpp"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <latch>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace fw::loopback_listener {
 namespace {
 
+using test_support::Exchange;
+using test_support::FloodKind;
 using test_support::has_ipv6_loopback;
+using test_support::LocalFlood;
 using test_support::PortHolder;
 using test_support::send_and_read;
 using test_support::wait_until_closed;
@@ -236,21 +242,38 @@ TEST_F(Listener, AClientThatSendsNothingDoesNotHoldUpTheNextOne) {
   EXPECT_TRUE(silent.closed_within(kPrompt));
 }
 
-// Each connection waits on its own: with the default limit, a request behind several silent connections is
-// answered at once, not after their limits one by one.
+// Each connection waits on its own: with the default limit, a request behind silent connections, or behind
+// connections that send their request a byte at a time, is answered at once, not after their limits one by
+// one, even with many more of them than the listener keeps open.
 TEST_F(Listener, ServesARequestWhileOtherConnectionsStaySilent) {
-  const std::uint16_t port = start_listener();
-  std::vector<SilentClient> silent;
-  for (int i = 0; i < 3; ++i) {
-    silent.emplace_back(port);
-    ASSERT_TRUE(silent.back().connected());
+  struct Case {
+    std::string name;
+    int connections;
+    std::string_view first_byte;  // what each sends before the request is made; nothing if empty
+  };
+  const Case cases[] = {{"3 silent", 3, ""}, {"64 silent", 64, ""}, {"64 dribbling", 64, "G"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint16_t port = start_listener();
+    std::vector<SilentClient> others;
+    for (int i = 0; i < c.connections; ++i) {
+      others.emplace_back(port);
+      ASSERT_TRUE(others.back().connected());
+      if (!c.first_byte.empty()) {
+        ASSERT_TRUE(others.back().send(c.first_byte));
+      }
+    }
+    const Clock::time_point sent = Clock::now();
+    const std::string reply = send_and_read(port, "GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n");
+    const auto took = Clock::now() - sent;
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 OK\r\n")) << reply;
+    EXPECT_LT(took, kPrompt) << std::chrono::duration<double>(took).count() << " s";
+    if (c.connections <= static_cast<int>(kMaxOpenConnections) && c.first_byte.empty()) {
+      for (const SilentClient& client : others) EXPECT_TRUE(client.open_now());
+    }
+    ASSERT_TRUE(cancel(port).ok());
+    ASSERT_TRUE(wait_until_closed(port));
   }
-  const Clock::time_point sent = Clock::now();
-  const std::string reply = send_and_read(port, "GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n");
-  const auto took = Clock::now() - sent;
-  EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 OK\r\n")) << reply;
-  EXPECT_LT(took, kPrompt) << std::chrono::duration<double>(took).count() << " s";
-  for (const SilentClient& client : silent) EXPECT_TRUE(client.open_now());
 }
 
 // A client that asks for the page and does not read it: the rest of its reply waits for it without holding
@@ -292,6 +315,82 @@ TEST_F(Listener, ClosesTheOldestIdleConnectionWhenTooManyAreOpen) {
   // A request still gets its answer, in place of the next oldest.
   EXPECT_TRUE(send_and_read(port, "GET / HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 200 OK\r\n"));
   EXPECT_TRUE(silent[1].closed_within(kPrompt));
+}
+
+// Bursts of connections opened at once, as another local process may open them, well past the bound on open
+// connections: every request among them is answered, and none is thrown away unread (which the client sees
+// as a reset).
+TEST_F(Listener, AnswersEveryRequestInBurstsOfConnections) {
+  const std::uint16_t port = start_listener();
+  struct Kind {
+    std::string name;
+    std::string bytes;
+    bool end_sending;
+  };
+  const Kind kinds[] = {
+      {"plain", "GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n", false},
+      {"garbage", "\x16\x03\x01 garbage \xff\xfe", false},
+      {"empty", "", true},
+  };
+  constexpr int kBursts = 10;
+  constexpr int kPerBurst = 100;
+  int requests = 0, answered = 0, resets = 0, unconnected = 0;
+  for (int burst = 0; burst < kBursts; ++burst) {
+    std::vector<Exchange> results(kPerBurst);
+    std::latch go(kPerBurst);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kPerBurst; ++i)
+      clients.emplace_back([&, i] {
+        const Kind& kind = kinds[i % 3];
+        go.arrive_and_wait();
+        results[i] = test_support::exchange(port, kind.bytes, kind.end_sending);
+      });
+    for (std::thread& client : clients) client.join();
+    for (int i = 0; i < kPerBurst; ++i) {
+      if (i % 3 == 0) {
+        ++requests;
+        if (results[i].reply.starts_with("HTTP/1.1 200 OK\r\n")) ++answered;
+      }
+      if (results[i].reset) ++resets;
+      if (!results[i].connected) ++unconnected;
+    }
+  }
+  EXPECT_EQ(answered, requests);
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(unconnected, 0);
+  EXPECT_TRUE(recorder.seen().empty());
+}
+
+// While other local processes flood the listener, the browser's request and the page's report still get
+// through, every time.
+TEST_F(Listener, TakesTheReportWhileLocalProcessesFloodIt) {
+  const std::string report = "GET /cb HTTP/1.1\r\nFull-Url: http://localhost:8000/?state=right\r\n\r\n";
+  constexpr int kTries = 3;
+  for (FloodKind kind : {FloodKind::Holding, FloodKind::Churning, FloodKind::Forging, FloodKind::NeverReading}) {
+    SCOPED_TRACE(test_support::name(kind));
+    int completed = 0;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+      std::atomic<int> taken{0};
+      auto started = start({kPorts, test_page}, [&](const std::string& url, std::uint16_t) {
+        if (url != "http://localhost:8000/?state=right") return Verdict::KeepListening;
+        ++taken;
+        return Verdict::Accepted;
+      });
+      ASSERT_TRUE(started.ok()) << started.error();
+      {
+        const LocalFlood flood(kind, *started, 8);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const Exchange page =
+            test_support::exchange(*started, "GET /?state=right HTTP/1.1\r\nHost: localhost:8000\r\n\r\n");
+        const Exchange reported = test_support::exchange(*started, report);
+        EXPECT_TRUE(page.reply.starts_with("HTTP/1.1 200 OK\r\n")) << "reset: " << page.reset;
+        EXPECT_FALSE(reported.reset);
+        EXPECT_TRUE(wait_until_closed(*started));
+      }
+      if (taken == 1) ++completed;
+    }
+    EXPECT_EQ(completed, kTries);
+  }
 }
 
 TEST_F(Listener, DropsWhatIsNotARequestAndKeepsListening) {

@@ -11,9 +11,10 @@
 
 namespace quorvane::sign_in {
 
-// Starts the listener on the first free port of 8000-8003 and answers the port as a JSON number, or fails
-// with the bind error's text (a JSON string). The listener checks redirects against `sign_ins` and keeps it
-// alive while it runs.
+// Starts the listener on the first free port of 8000-8003 and answers the port as a JSON number. When none is
+// free and a listener started here earlier still waits on one of them, the oldest such listener is ended,
+// its sign-in forgotten, and its port taken. Otherwise fails with the bind error's text (a JSON string). The
+// listener checks redirects against `sign_ins` and keeps it alive while it runs.
 void command_start_server(fw::AppHandle app,
                           std::shared_ptr<nimbrel_networking_account::oauth::SignInSessions> sign_ins,
                           fw::Responder responder);

@@ -195,7 +195,90 @@ TEST_F(StartServer, RepliesWithThePortOrTheBindError) {
   EXPECT_EQ(start_server(), (std::pair<bool, std::string>{true, "8000"}));
   EXPECT_EQ(start_server(), (std::pair<bool, std::string>{true, "8002"}));
   EXPECT_EQ(start_server(), (std::pair<bool, std::string>{true, "8003"}));
+  for (std::uint16_t port : kPorts) {
+    ASSERT_TRUE(fw::loopback_listener::cancel(port).ok());
+    ASSERT_TRUE(wait_until_closed(port));
+  }
+  // Ports that other programs hold are left to them.
+  PortHolder a(8000), b(8001), c(8002), d(8003);
   EXPECT_EQ(start_server(), (std::pair<bool, std::string>{false, "\"Address already in use (os error 98)\""}));
+}
+
+// With every port taken, the oldest listener started here that still waits makes way: its sign-in was
+// abandoned. Ports that other programs hold are passed over.
+TEST_F(StartServer, TheOldestWaitingListenerMakesWayWhenEveryPortIsTaken) {
+  std::vector<std::string> ports;
+  for (int attempt = 0; attempt < 10; ++attempt) ports.push_back(start_server().second);
+  EXPECT_EQ(ports,
+            (std::vector<std::string>{"8000", "8001", "8002", "8003", "8000", "8001", "8002", "8003", "8000", "8001"}));
+  for (std::uint16_t port : kPorts) {
+    ASSERT_TRUE(fw::loopback_listener::cancel(port).ok());
+    ASSERT_TRUE(wait_until_closed(port));
+  }
+
+  PortHolder a(8000), b(8002), c(8003);
+  EXPECT_EQ(start_server(), (std::pair<bool, std::string>{true, "8001"}));
+  EXPECT_EQ(start_server(), (std::pair<bool, std::string>{true, "8001"}));
+  EXPECT_TRUE(send_and_read(8001, "GET / HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 200 OK\r\n"));
+}
+
+// Ten sign-ins abandoned before their redirect came, then one that completes; and four attempts started in
+// turn, each completed.
+TEST_F(StartServer, SignInsCompleteAfterAbandonedOnesAndSideBySide) {
+  const auto redirect = [&](std::uint16_t port, const std::string& state) {
+    const std::string url = "http://localhost:" + std::to_string(port) + "/?state=" + state + "&code=code-" + state +
+                            "&authuser=0&prompt=consent";
+    return send_and_read(port, "GET /cb HTTP/1.1\r\nFull-Url: " + url + "\r\n\r\n");
+  };
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const auto [ok, port] = start_server();
+    ASSERT_TRUE(ok) << port;
+    sign_ins->begin("http://localhost:" + port, "abandoned" + std::to_string(attempt), "verifier");
+  }
+  const auto [ok, port] = start_server();
+  ASSERT_TRUE(ok) << port;
+  const auto real = static_cast<std::uint16_t>(std::stoi(port));
+  sign_ins->begin("http://localhost:" + port, "real", "verifier");
+  EXPECT_EQ(redirect(real, "real"), "");
+  EXPECT_TRUE(wait_until_closed(real));
+  ASSERT_EQ(fake->events().size(), 1u);
+  EXPECT_TRUE(sign_ins->take_for_code("code-real").has_value());
+  for (std::uint16_t p : kPorts) {
+    (void)fw::loopback_listener::cancel(p);
+    ASSERT_TRUE(wait_until_closed(p));
+  }
+
+  for (std::uint16_t p : kPorts) {
+    ASSERT_EQ(start_server(), (std::pair<bool, std::string>{true, std::to_string(p)}));
+    sign_ins->begin("http://localhost:" + std::to_string(p), "side" + std::to_string(p), "verifier");
+  }
+  for (std::uint16_t p : {8003, 8001, 8000, 8002}) {
+    EXPECT_EQ(redirect(p, "side" + std::to_string(p)), "");
+    EXPECT_TRUE(wait_until_closed(p));
+    EXPECT_TRUE(sign_ins->take_for_code("code-side" + std::to_string(p)).has_value()) << p;
+  }
+  EXPECT_EQ(fake->events().size(), 5u);
+}
+
+// The redirect of a sign-in whose listener made way does not sign in on the listener that took its port,
+// whether the new sign-in has begun there or not.
+TEST_F(StartServer, ARedirectForAnAttemptWhoseListenerWasEndedDoesNotSignIn) {
+  for (std::uint16_t port : kPorts) {
+    ASSERT_EQ(start_server(), (std::pair<bool, std::string>{true, std::to_string(port)}));
+    sign_ins->begin("http://localhost:" + std::to_string(port), "old" + std::to_string(port), "verifier");
+  }
+  ASSERT_EQ(start_server(), (std::pair<bool, std::string>{true, "8000"}));
+  const std::string old_report =
+      "GET /cb HTTP/1.1\r\nFull-Url: http://localhost:8000/?state=old8000&code=c&authuser=0&prompt=consent\r\n\r\n";
+  EXPECT_EQ(send_and_read(8000, old_report), "");
+  EXPECT_EQ(handler_lines().back(),
+            error("No sign-in is waiting for a redirect on port 8000; the redirect is ignored: "
+                  "http://localhost:8000/?state=\u2026(7 chars)&code=\u2026(1 chars)&authuser=0&prompt=consent"));
+  sign_ins->begin("http://localhost:8000", "new8000", "verifier");
+  EXPECT_EQ(send_and_read(8000, old_report), "");
+  EXPECT_TRUE(send_and_read(8000, "GET / HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 200 OK\r\n"));
+  EXPECT_TRUE(fake->events().empty());
+  EXPECT_FALSE(sign_ins->take_for_code("c").has_value());
 }
 
 TEST_F(StartServer, SignInRoadOverTheListener) {

@@ -31,6 +31,11 @@ void SignInSessions::code_received(std::uint16_t port, std::string code) {
   }
 }
 
+void SignInSessions::abandon(std::uint16_t port) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(pending_, [&](const PendingSignIn& p) { return port != 0 && p.port == port && p.code.empty(); });
+}
+
 std::optional<PendingSignIn> SignInSessions::take_for_code(const std::string& code) {
   std::lock_guard lock(mutex_);
   auto it = std::find_if(pending_.begin(), pending_.end(),

@@ -33,6 +33,10 @@ class SignInSessions {
   // The listener on `port` received `code` with a matching state.
   void code_received(std::uint16_t port, std::string code);
 
+  // The listener on `port` was ended before its redirect came: the sign-ins on that port that received no
+  // code are forgotten, so that no later listener on the port takes their redirect.
+  void abandon(std::uint16_t port);
+
   // The sign-in that `code` came through (removed from the registry), if any.
   std::optional<PendingSignIn> take_for_code(const std::string& code);
 
