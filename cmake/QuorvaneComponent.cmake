@@ -74,7 +74,8 @@ function(quorvane_node_test name)
 endfunction()
 
 # quorvane_fuzz_target(<name> <source>... LINK <dependency>...)
-# A libFuzzer program (see scripts/fuzz.sh). Built only with QUORVANE_FUZZ and clang.
+# A libFuzzer program, its seed inputs in fuzz/seeds/<name>/ beside the calling CMakeLists.txt. Built only with
+# QUORVANE_FUZZ and clang. Each is recorded in the list that scripts/fuzz.sh runs (quorvane_fuzz_target_list).
 function(quorvane_fuzz_target name)
   if(NOT QUORVANE_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
@@ -84,6 +85,22 @@ function(quorvane_fuzz_target name)
   target_link_libraries(${name} PRIVATE ${arg_LINK})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  set_property(GLOBAL APPEND_STRING PROPERTY quorvane_fuzz_targets
+               "${name}\t$<TARGET_FILE:${name}>\t${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds/${name}\n")
+endfunction()
+
+# quorvane_fuzz_target_list()
+# Called once after every folder: writes <build>/fuzz_targets.tsv, a line per fuzz target of the build
+# (name, program, seed folder, separated by tabs), which scripts/fuzz.sh runs. A build that makes fuzz targets
+# (QUORVANE_FUZZ with clang) writes it even when it lists none; any other build removes an old one.
+function(quorvane_fuzz_target_list)
+  set(list ${CMAKE_BINARY_DIR}/fuzz_targets.tsv)
+  if(NOT QUORVANE_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    file(REMOVE ${list})
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY quorvane_fuzz_targets)
+  file(GENERATE OUTPUT ${list} CONTENT "${targets}")
 endfunction()
 
 # quorvane_generated_component(<name> GENERATOR <program> INPUT <path> FUNCTION <qualified function>

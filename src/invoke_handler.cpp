@@ -21,20 +21,20 @@ using nimbrel_networking_account::oauth::SignInSessions;
 using CommandTask = void (*)(fw::Invoke& call, const fw::CommandArgs& args, const fw::AppHandle& app,
                              const std::shared_ptr<SignInSessions>& sign_ins);
 
-void get_token(fw::Invoke& call, const fw::CommandArgs& args, const fw::AppHandle& app,
+void get_token(fw::Invoke& call, const fw::CommandArgs& args, const fw::AppHandle&,
                const std::shared_ptr<SignInSessions>& sign_ins) {
   auto value = args.value("oauthRedirect");
   if (!value) return call.responder.reject_text(value.error());
   auto redirect = nimbrel_model::read_oauth_redirect_argument(**value);
   if (!redirect) return call.responder.reject_text(args.invalid("oauthRedirect", redirect.error()));
-  sign_in::command_get_token(app, *sign_ins, std::move(*redirect), std::move(call.responder));
+  sign_in::command_get_token(*sign_ins, std::move(*redirect), std::move(call.responder));
 }
 
-void get_profile(fw::Invoke& call, const fw::CommandArgs& args, const fw::AppHandle& app,
+void get_profile(fw::Invoke& call, const fw::CommandArgs& args, const fw::AppHandle&,
                  const std::shared_ptr<SignInSessions>&) {
   auto token = args.string("accessToken");
   if (!token) return call.responder.reject_text(token.error());
-  sign_in::command_get_profile(app, std::move(*token), std::move(call.responder));
+  sign_in::command_get_profile(std::move(*token), std::move(call.responder));
 }
 
 void start_server(fw::Invoke& call, const fw::CommandArgs&, const fw::AppHandle& app,
@@ -42,11 +42,11 @@ void start_server(fw::Invoke& call, const fw::CommandArgs&, const fw::AppHandle&
   sign_in::command_start_server(app, sign_ins, std::move(call.responder));  // reads no argument
 }
 
-void get_consent_url(fw::Invoke& call, const fw::CommandArgs& args, const fw::AppHandle& app,
+void get_consent_url(fw::Invoke& call, const fw::CommandArgs& args, const fw::AppHandle&,
                      const std::shared_ptr<SignInSessions>& sign_ins) {
   auto redirect = args.string("redirectUri");
   if (!redirect) return call.responder.reject_text(redirect.error());
-  sign_in::command_get_consent_url(app, *sign_ins, std::move(*redirect), std::move(call.responder));
+  sign_in::command_get_consent_url(*sign_ins, std::move(*redirect), std::move(call.responder));
 }
 
 // The application's commands: adding one is one row.

@@ -1,9 +1,8 @@
 #pragma once
-// The application's compiled-in configuration: identity, version, its windows, where the page is
-// developed and built, the bundle icons and the security settings; and the package information.
+// The application's compiled-in configuration: identity, version, its windows and the bundle icons; and the
+// package information.
 
 #include "framework/context/semver.hpp"
-#include "framework/context/url.hpp"
 
 #include <optional>
 #include <string>
@@ -61,7 +60,6 @@ struct WindowConfig {
   std::optional<std::string> window_effects;
   std::optional<std::string> user_agent;
   std::optional<std::string> additional_browser_args;
-  std::optional<std::string> proxy_url;
   std::optional<std::string> data_directory;
   std::optional<std::string> data_store_identifier;
   std::optional<std::string> parent;
@@ -74,10 +72,7 @@ struct Config {
   SemVer version;
   std::string identifier;  // reverse-domain; names the data directories
   std::vector<WindowConfig> windows;
-  Url dev_url;                // the page's development server
-  std::string frontend_dist;  // the page build folder, relative to the host's sources
   std::vector<std::string> bundle_icons;
-  std::optional<std::string> csp;  // content-security policy; none: no header, document unchanged
 
   // The window of that label, or nullptr.
   const WindowConfig* window(std::string_view label) const {
@@ -90,9 +85,7 @@ struct Config {
 struct PackageInfo {
   std::string name;
   SemVer version;
-  std::string authors;
   std::string description;
-  std::string package_name;
 };
 
 }  // namespace fw

@@ -5,8 +5,8 @@
 
 namespace quorvane::sign_in {
 
-void command_get_consent_url(fw::AppHandle, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
-                             std::string redirect_uri, fw::Responder responder) {
+void command_get_consent_url(nimbrel_networking_account::oauth::SignInSessions& sign_ins, std::string redirect_uri,
+                             fw::Responder responder) {
   auto settings = load_sign_in_settings();
   if (!settings) return responder.reject_text(settings.error());
   std::string url = nimbrel_networking_account::oauth::begin_google_sign_in(

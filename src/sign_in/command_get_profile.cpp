@@ -6,7 +6,7 @@
 
 namespace quorvane::sign_in {
 
-void command_get_profile(fw::AppHandle, std::string access_token, fw::Responder responder) {
+void command_get_profile(std::string access_token, fw::Responder responder) {
   auto settings = load_sign_in_settings();
   if (!settings) return responder.reject(settings_failure());
   nimbrel_network::Network network(settings->network());

@@ -6,7 +6,7 @@
 
 namespace quorvane::sign_in {
 
-void command_get_token(fw::AppHandle, nimbrel_networking_account::oauth::SignInSessions& sign_ins,
+void command_get_token(nimbrel_networking_account::oauth::SignInSessions& sign_ins,
                        nimbrel_model::OauthRedirect oauth_redirect, fw::Responder responder) {
   auto settings = load_sign_in_settings();
   if (!settings) return responder.reject(settings_failure());

@@ -88,8 +88,7 @@ class CommandsTest : public ::testing::Test {
 
 TEST_F(CommandsTest, ConsentUrlPointsAtTheConfiguredEndpointAndLogsNothing) {
   CapturedLog log;
-  Answer answer =
-      answer_of([&](fw::Responder r) { command_get_consent_url({}, sign_ins_, "http://localhost:8001", r); });
+  Answer answer = answer_of([&](fw::Responder r) { command_get_consent_url(sign_ins_, "http://localhost:8001", r); });
   ASSERT_TRUE(answer.ok);
   rapidjson::Document url;
   url.Parse(answer.json.c_str());
@@ -104,8 +103,7 @@ TEST_F(CommandsTest, ConsentUrlPointsAtTheConfiguredEndpointAndLogsNothing) {
 
 // The road of a sign-in: the consent URL for the listener's port, the code arriving there, the exchange.
 TEST_F(CommandsTest, TokenExchangeUsesTheAddressAndVerifierOfTheConsentUrl) {
-  Answer consent =
-      answer_of([&](fw::Responder r) { command_get_consent_url({}, sign_ins_, "http://localhost:8003", r); });
+  Answer consent = answer_of([&](fw::Responder r) { command_get_consent_url(sign_ins_, "http://localhost:8003", r); });
   rapidjson::Document url;
   url.Parse(consent.json.c_str());
   const std::string challenge = query_value(url.GetString(), "code_challenge");
@@ -115,7 +113,7 @@ TEST_F(CommandsTest, TokenExchangeUsesTheAddressAndVerifierOfTheConsentUrl) {
       200, R"({"access_token":"ya29.t","expires_in":3599,"scope":"email profile","token_type":"Bearer"})"));
   CapturedLog log;
   Answer answer = answer_of([&](fw::Responder r) {
-    command_get_token({}, sign_ins_, nimbrel_model::OauthRedirect{"4/0AcodeFromTheRedirect", "email", 0, "consent"}, r);
+    command_get_token(sign_ins_, nimbrel_model::OauthRedirect{"4/0AcodeFromTheRedirect", "email", 0, "consent"}, r);
   });
   ASSERT_TRUE(answer.ok) << answer.json;
   EXPECT_EQ(answer.json, R"({"access_token":"ya29.t","expires_in":3599,"refresh_token":null,)"
@@ -135,7 +133,7 @@ TEST_F(CommandsTest, TokenExchangeUsesTheAddressAndVerifierOfTheConsentUrl) {
 TEST_F(CommandsTest, ProviderErrorReachesThePageAsAnErrorResponseObject) {
   provider_.set_reply(FakeReply::json(400, R"({"error_code":100,"message":"Refused.","trace":"x"})"));
   Answer answer = answer_of([&](fw::Responder r) {
-    command_get_token({}, sign_ins_, nimbrel_model::OauthRedirect{"c", std::nullopt, 0, "consent"}, r);
+    command_get_token(sign_ins_, nimbrel_model::OauthRedirect{"c", std::nullopt, 0, "consent"}, r);
   });
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.json, R"({"error_code":100,"message":"Refused."})");
@@ -145,7 +143,7 @@ TEST_F(CommandsTest, ProfileIsWrittenWithItsSevenFieldsInOrder) {
   provider_.set_reply(
       FakeReply::json(200, R"({"picture":"p","family_name":"B","given_name":"A","name":"A B","verified_email":false,)"
                            R"("email":"a@b.c","id":"7","hd":"example.com"})"));
-  Answer answer = answer_of([](fw::Responder r) { command_get_profile({}, "ya29.token", r); });
+  Answer answer = answer_of([](fw::Responder r) { command_get_profile("ya29.token", r); });
   ASSERT_TRUE(answer.ok) << answer.json;
   EXPECT_EQ(answer.json, R"({"id":"7","email":"a@b.c","verified_email":false,"name":"A B","given_name":"A",)"
                          R"("family_name":"B","picture":"p"})");
@@ -154,7 +152,7 @@ TEST_F(CommandsTest, ProfileIsWrittenWithItsSevenFieldsInOrder) {
 
 TEST_F(CommandsTest, OfflineProfileCallFailsWithTheOfflineMessage) {
   provider_.set_probe_status(503);
-  Answer answer = answer_of([](fw::Responder r) { command_get_profile({}, "ya29.token", r); });
+  Answer answer = answer_of([](fw::Responder r) { command_get_profile("ya29.token", r); });
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.json, R"({"error_code":2,"message":"No internet connection. Please check your network settings )"
                          R"(and try again."})");
@@ -163,11 +161,10 @@ TEST_F(CommandsTest, OfflineProfileCallFailsWithTheOfflineMessage) {
 TEST_F(CommandsTest, UnreadableSettingsFailEveryCommand) {
   setenv("QUORVANE_SETTINGS", "/nonexistent/quorvane.conf", 1);
   CapturedLog log;
-  Answer profile = answer_of([](fw::Responder r) { command_get_profile({}, "ya29.token", r); });
+  Answer profile = answer_of([](fw::Responder r) { command_get_profile("ya29.token", r); });
   EXPECT_FALSE(profile.ok);
   EXPECT_EQ(profile.json, R"({"error_code":4,"message":"Missing config."})");
-  Answer consent =
-      answer_of([&](fw::Responder r) { command_get_consent_url({}, sign_ins_, "http://localhost:8000", r); });
+  Answer consent = answer_of([&](fw::Responder r) { command_get_consent_url(sign_ins_, "http://localhost:8000", r); });
   EXPECT_FALSE(consent.ok);
   EXPECT_EQ(consent.json,
             "\"Could not read the sign-in settings: cannot read the settings file /nonexistent/quorvane.conf\"");

@@ -3,7 +3,7 @@
 // the log file "<local app data dir>/logs/<product name>.log", standard output again) and installs it
 // as the process-wide logger; its page command "log" turns the page's records into ordinary ones.
 //
-//   app.register_plugin(std::make_unique<fw::plugins::LogPlugin>("Quorvane"));
+//   builder.plugin(std::make_unique<fw::plugins::LogPlugin>(product_name));
 
 #include "base/log/file_output.hpp"
 #include "base/log/pipeline.hpp"
