@@ -19,7 +19,7 @@ status=0
 echo "== C++ layout"
 bash scripts/check-format.sh || status=1
 echo "== C++ tests"
-ctest --test-dir build-test --output-on-failure -j "$jobs" || status=1
+ctest --test-dir build-test --output-on-failure --no-tests=error -j "$jobs" || status=1
 bash scripts/sanitize.sh address || status=1
 bash scripts/sanitize.sh thread || status=1
 PYTHONDONTWRITEBYTECODE=1 python3 -m unittest discover -s bench -p '*_test.py' || status=1  # the benchmark table
