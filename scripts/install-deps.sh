@@ -23,6 +23,7 @@ case ${1:-} in
       clang libclang-rt-14-dev clang-format-14
       xvfb webkit2gtk-driver
       chromium xdg-utils openssl
+      git python3  # the layout check's file list; the benchmark table's test
     ) ;;
   *) echo "usage: bash scripts/install-deps.sh run|test" >&2; exit 2 ;;
 esac

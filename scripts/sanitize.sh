@@ -47,7 +47,7 @@ mkdir -p "$reports"
 
 echo "== C++ tests under $title"
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=1
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" || status=1
 for report in "$reports"/*; do
   [[ -e $report ]] || continue
   echo "== sanitizer report $report"

@@ -19,10 +19,18 @@ status=0
 echo "== C++ layout"
 bash scripts/check-format.sh || status=1
 echo "== C++ tests"
-ctest --test-dir build-test --output-on-failure -j "$jobs" || status=1
+ctest --test-dir build-test --output-on-failure --no-tests=error -j "$jobs" || status=1
 bash scripts/sanitize.sh address || status=1
 bash scripts/sanitize.sh thread || status=1
-PYTHONDONTWRITEBYTECODE=1 python3 -m unittest discover -s bench -p '*_test.py' || status=1  # the benchmark table
+# The benchmark table's test: `python3 -m unittest discover -s bench -p '*_test.py'`, where a run of no tests
+# fails (Python 3.11's unittest passes it).
+PYTHONDONTWRITEBYTECODE=1 python3 - <<'EOF' || status=1
+import sys, unittest
+run = unittest.main(module=None, exit=False, argv=["python3 -m unittest", "discover", "-s", "bench", "-p", "*_test.py"])
+if run.result.testsRun == 0:
+    sys.exit("test.sh: no tests found in bench/*_test.py")
+sys.exit(0 if run.result.wasSuccessful() else 1)
+EOF
 
 echo "== page tests, type check and lint"
 (cd web && npx vitest run) || status=1

@@ -59,7 +59,7 @@ export async function startApp({
     async stop() {
       await driverProcess.stop();
       recorder?.remove();
-      if (!keepHome) removeHome(dirs);
+      if (!keepHome) await removeHome(dirs);
     },
   };
   try {

@@ -23,7 +23,7 @@ for (const signal of ['SIGTERM', 'SIGINT']) {
       assert.equal(readFileSync(path.join(data, '.data.dat'), 'utf8'), '{}');
     } finally {
       if (app.exitCode === null && app.signalCode === null) app.kill('SIGKILL');
-      removeHome(dirs);
+      await removeHome(dirs);
     }
   });
 }
@@ -63,7 +63,7 @@ for (const when of ['as soon as it is caught', '1000 ms after the start']) {
       assert.equal(readFileSync(path.join(data, '.data.dat'), 'utf8'), '{}');
     } finally {
       if (app.exitCode === null && app.signalCode === null) app.kill('SIGKILL');
-      removeHome(dirs);
+      await removeHome(dirs);
     }
   });
 }

@@ -101,7 +101,7 @@ for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
       if (!exit()) app.kill('SIGKILL');
       closeSync(stdout);
       closeSync(filler);
-      removeHome(dirs);
+      await removeHome(dirs);
     }
   });
 }
@@ -127,7 +127,7 @@ for (const { streams, closing } of [
         assert.equal(lines.filter((line) => line.includes(message)).length, 1, `"${message}" once in ${lines.join('\n')}`);
     } finally {
       if (app.exitCode === null && app.signalCode === null) app.kill('SIGKILL');
-      removeHome(dirs);
+      await removeHome(dirs);
     }
   });
 }

@@ -71,6 +71,6 @@ test('a FIFO in place of the log file ends the start with status 101 and says wh
       + `log file ${fifo}: it is a FIFO, not a regular file"\n`), stderr);
   } finally {
     if (started.exitCode === null && started.signalCode === null) started.kill('SIGKILL');
-    removeHome(dirs);
+    await removeHome(dirs);
   }
 });

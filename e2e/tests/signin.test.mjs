@@ -51,7 +51,7 @@ after(async () => {
   await provider?.close();
   certificates?.remove();
   // KEEP_E2E_HOMES=1 keeps the homes (store files, log file, the browser's output) for a look after a failure.
-  if (!process.env.KEEP_E2E_HOMES) for (const dirs of homes) removeHome(dirs);
+  if (!process.env.KEEP_E2E_HOMES) for (const dirs of homes) await removeHome(dirs);
 });
 
 async function stopBrowser(browser) {

@@ -13,7 +13,7 @@ const patience = 15_000;
 
 // One home for the whole file: the second start finds what the first one left.
 let home;
-after(() => { if (home) removeHome(home); });
+after(async () => { if (home) await removeHome(home); });
 
 const dataDir = (dirs) => path.join(dirs.XDG_DATA_HOME, 'com.quorvane.app');
 const storeFile = (dirs, name) => path.join(dataDir(dirs), name);
@@ -117,7 +117,7 @@ test('of two instances on one home, the one that changed nothing leaves the othe
   } finally {
     await second?.stop();
     await first.stop();
-    removeHome(dirs);
+    await removeHome(dirs);
   }
 });
 
@@ -199,6 +199,6 @@ test('a settings file nested 100,000 levels deep is kept aside, and the app star
       'Set up data store.',
     ]);
   } finally {
-    removeHome(dirs);
+    await removeHome(dirs);
   }
 });
