@@ -446,6 +446,43 @@ test('abandoned sign-ins make way: after ten, one completes; four started in tur
   }
 });
 
+test('bursts of 100 connections at once: every request among them is answered and none is reset', { timeout: 60_000 }, async () => {
+  assert.ok(await portIsFree(8000), `port 8000 ${sharedPorts}`);
+  const app = await startApp({ env });
+  try {
+    const { port } = await beginSignIn(app.driver);
+    const kinds = [
+      { kind: 'plain', request: `GET / HTTP/1.1\r\nHost: localhost:${port}\r\n\r\n` },
+      { kind: 'garbage', request: '\x16\x03\x01 garbage \xff\xfe' },
+      { kind: 'empty', request: '' },
+    ];
+    const counts = { plain: 0, answered: 0, reset: 0 };
+    for (let burst = 0; burst < 10; burst++) {
+      const results = await Promise.all(Array.from({ length: 100 }, (_, i) => {
+        const { kind, request } = kinds[i % 3];
+        return new Promise((resolve) => {
+          const chunks = [];
+          const socket = net.connect(port, '127.0.0.1', () => (request ? socket.write(request) : socket.end()));
+          socket.setTimeout(30_000, () => socket.destroy(new Error('no end')));
+          socket.on('data', (chunk) => chunks.push(chunk));
+          socket.once('error', (error) => resolve({ kind, error: error.code ?? error.message }));
+          socket.once('close', () => resolve({ kind, reply: Buffer.concat(chunks).toString() }));
+        });
+      }));
+      for (const result of results) {
+        if (result.kind === 'plain') counts.plain++;
+        if (result.kind === 'plain' && result.reply?.startsWith('HTTP/1.1 200 OK\r\n')) counts.answered++;
+        if (result.error) counts.reset++;
+      }
+    }
+    assert.deepEqual(counts, { plain: 340, answered: 340, reset: 0 });
+    await exchange(port, 'GET /exit HTTP/1.1\r\n\r\n');
+    await eventually(() => portIsFree(port), 5_000, 'the listener to end');
+  } finally {
+    await app.stop();
+  }
+});
+
 // Local processes that flood the listener, each kind as several processes (flood.mjs).
 const floods = [
   { kind: 'churning', processes: 8 },
