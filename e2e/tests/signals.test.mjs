@@ -13,7 +13,7 @@ import { eventually } from '../harness/wait.mjs';
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// How long an app is watched after a signal that must leave it running. Today's app ends well within a second
+// How long an app is watched after a signal that must leave it running. The app ends well within a second
 // of a signal it acts on; the wait only has to be long enough for that.
 const watchMs = 3_000;
 
