@@ -12,7 +12,8 @@ namespace {
 // libraries (some of which open files, and WebKit's take a good part of the start-up time):
 // - a launcher may have closed standard output or error: they are opened on /dev/null before anything opens a
 //   file;
-// - a termination signal from here on ends the program normally once set-up is done, not at once.
+// - the first termination signal from here on ends the program normally once set-up is done, not at once; a
+//   second one before then ends it at once; one the program was started with ignored stays ignored.
 void before_everything(int, char**, char**) {
   base::log::open_missing_standard_streams();
   fw::backend::catch_termination_signals();

@@ -1,8 +1,9 @@
 #pragma once
 // Standard input, output and error that the process was started without (a launcher may close them) are
 // opened on /dev/null, so that no file opened later can take their numbers: a log file opened as descriptor
-// 1 would receive every line meant for standard output as well as its own. Call it first thing in `main`,
-// before anything opens a file or starts a thread.
+// 1 would receive every line meant for standard output as well as its own. The program calls it from its
+// pre-initialisation array (src/main.cpp), before main and the shared libraries' constructors, so before
+// anything opens a file or starts a thread.
 
 namespace base::log {
 

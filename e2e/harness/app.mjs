@@ -21,17 +21,20 @@ export async function appEnvironment(dirs, extra = {}) {
 // the dirs of an earlier start (kept with `keepHome`, e.g. to restart the app); `env` adds variables.
 // `recordExit` runs the app under a small script that records its exit status: `app.exitStatus()` reads it,
 // `app.closeWindow()` closes the window as a user would and waits for the app to end, `app.pid()` is the app's
-// process id. With `stalledStdout` (and `recordExit`) the app's standard output is a pipe nobody reads.
+// process id. With `stalledStdout` (and `recordExit`) the app's standard output is a pipe nobody reads; with
+// `ignoredSignals` (and `recordExit`) the app starts with those signals ignored (shell names, e.g. ['HUP']).
 export async function startApp({
   prepareHome, home, keepHome = false, env: extraEnv = {}, recordExit = false, stalledStdout = false,
+  ignoredSignals = [],
 } = {}) {
   if (stalledStdout && !recordExit) throw new Error('startApp({ stalledStdout: true }) needs recordExit');
+  if (ignoredSignals.length > 0 && !recordExit) throw new Error('startApp({ ignoredSignals }) needs recordExit');
   const dirs = home ?? makeHome();
   if (prepareHome) await prepareHome(dirs);
   const env = await appEnvironment(dirs, extraEnv);
   delete env.WEBKIT_DISABLE_COMPOSITING_MODE;
   delete env.WEBKIT_DISABLE_DMABUF_RENDERER;
-  const recorder = recordExit ? exitRecorder(appBinary, { stalledStdout }) : null;
+  const recorder = recordExit ? exitRecorder(appBinary, { stalledStdout, ignoredSignals }) : null;
   const driverProcess = await startDriver(env);
 
   const recorded = (what) => {

@@ -11,8 +11,9 @@ const shellWord = (text) => `'${text.replaceAll("'", "'\\''")}'`;
 // The driver sees only its browser's exit, never its status: `script`, started in the app's place, runs `binary`
 // in the foreground and records the app's process id as it starts and its exit status once it has ended, in a
 // temporary folder that `remove()` removes. With `stalledStdout` the app's standard output is a pipe that is
-// held open and never read.
-export function exitRecorder(binary, { stalledStdout = false } = {}) {
+// held open and never read. `ignoredSignals` (shell names, e.g. ['HUP']) start the app with those signals
+// ignored, as `nohup` or a non-interactive shell's background job does.
+export function exitRecorder(binary, { stalledStdout = false, ignoredSignals = [] } = {}) {
   const folder = mkdtempSync(path.join(os.tmpdir(), 'quorvane-e2e-run-'));
   const script = path.join(folder, 'run-app.sh');
   const fifo = path.join(folder, 'stdout.fifo');
@@ -21,6 +22,7 @@ export function exitRecorder(binary, { stalledStdout = false } = {}) {
   const run = `sh -c 'echo $$ > "$0.part" && mv "$0.part" "$0" && exec "$@"' ${shellWord(pidFile)} ${shellWord(binary)} "$@"`;
   writeFileSync(script, [
     '#!/bin/sh',
+    ...ignoredSignals.map((signal) => `trap '' ${signal}`),
     ...(stalledStdout
       ? [`mkfifo ${shellWord(fifo)} && exec 3<>${shellWord(fifo)} || exit 1`, `${run} >${shellWord(fifo)} 3>&-`]
       : [run]),

@@ -1,7 +1,6 @@
 #include "framework/backend/termination_signals.hpp"
 
 #include <atomic>
-#include <csignal>
 
 namespace fw::backend {
 namespace {
@@ -9,9 +8,23 @@ namespace {
 std::atomic<int> recorded{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may only touch a lock-free atomic");
 
-void record(int signal) { recorded.store(signal, std::memory_order_relaxed); }
+// Only async-signal-safe calls: the signal may interrupt any code of any thread.
+void record(int signal) {
+  if (recorded.exchange(signal, std::memory_order_relaxed) == 0) return;
+  // A second one: the signal's default action, taken as soon as this handler returns and unblocks it.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal, &default_action, nullptr);
+  raise(signal);
+}
 
 }  // namespace
+
+bool is_ignored(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
 
 void catch_termination_signals() {
   struct sigaction action {};
@@ -19,7 +32,9 @@ void catch_termination_signals() {
   sigemptyset(&action.sa_mask);
   // Calls the signal interrupts are resumed, so that set-up goes on as if nothing had come.
   action.sa_flags = SA_RESTART;
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : kTerminationSignals) {
+    if (!is_ignored(signal)) sigaction(signal, &action, nullptr);
+  }
 }
 
 int early_termination_signal() { return recorded.load(std::memory_order_relaxed); }

@@ -171,8 +171,10 @@ void GtkBackend::window_closed() {
 
 int GtkBackend::run_impl() {
   // The end of the desktop session (SIGTERM), an interrupt (SIGINT) or a closed terminal (SIGHUP) ends the
-  // loop the way closing the window does, so the application exits normally and saves what it holds.
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  // loop the way closing the window does, so the application exits normally and saves what it holds. One the
+  // process was started with ignored stays ignored.
+  for (int signal : kTerminationSignals) {
+    if (is_ignored(signal)) continue;
     g_unix_signal_add(
         signal,
         +[](gpointer self) -> gboolean {
