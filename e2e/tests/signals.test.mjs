@@ -109,7 +109,7 @@ for (const { ignored, leaveRunning, endsBy } of [
       } finally {
         if (!exit()) app.kill('SIGKILL');
         await xServer.close();
-        removeHome(dirs);
+        await removeHome(dirs);
       }
     });
 }
