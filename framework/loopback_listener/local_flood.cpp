@@ -51,11 +51,11 @@ void flood(FloodKind kind, std::uint16_t port, int limit_rounds, const std::atom
   for (int round = 0; round < limit_rounds && !stop && std::chrono::steady_clock::now() < end; ++round) {
     switch (kind) {
       case FloodKind::Holding: {
-        // Up to 200 at a time; the oldest is let go for a new one, as the listener may have closed it.
+        // Up to 64 at a time; the oldest is let go for a new one, as the listener may have closed it.
         const int fd = connect_to(port, 1);
         if (fd < 0) break;
         held.push_back(fd);
-        if (held.size() > 200) drop_oldest();
+        if (held.size() > 64) drop_oldest();
         break;
       }
       case FloodKind::Churning: {

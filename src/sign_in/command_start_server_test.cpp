@@ -271,6 +271,9 @@ TEST_F(StartServer, ARedirectForAnAttemptWhoseListenerWasEndedDoesNotSignIn) {
   const std::string old_report =
       "GET /cb HTTP/1.1\r\nFull-Url: http://localhost:8000/?state=old8000&code=c&authuser=0&prompt=consent\r\n\r\n";
   EXPECT_EQ(send_and_read(8000, old_report), "");
+  // Answered once the listener, on its one thread, is done with the report.
+  EXPECT_TRUE(send_and_read(8000, "GET / HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 200 OK\r\n"));
+  ASSERT_FALSE(handler_lines().empty());
   EXPECT_EQ(handler_lines().back(),
             error("No sign-in is waiting for a redirect on port 8000; the redirect is ignored: "
                   "http://localhost:8000/?state=\u2026(7 chars)&code=\u2026(1 chars)&authuser=0&prompt=consent"));
