@@ -19,11 +19,12 @@ namespace fw::loopback_listener {
 // The most connections the listener keeps open at once: a browser opens a few to the address it is about to
 // load; any more come from something else. Before a connection makes room, what it has sent is read and
 // handled: only the oldest that has sent nothing for at least kIdleGrace is closed for room. With none such,
-// further connections wait in the kernel's backlog until one ends or may go.
-inline constexpr std::size_t kMaxOpenConnections = 16;
-// How long a connection that has sent nothing is kept from being closed for room: its client may have
-// connected and not yet been given the processor to send.
-inline constexpr std::chrono::milliseconds kIdleGrace{50};
+// further connections wait in the kernel's backlog until one ends or may go. Under a flood of connections
+// that send nothing, the listener thus takes in about kMaxOpenConnections per kIdleGrace.
+inline constexpr std::size_t kMaxOpenConnections = 64;
+// How long a connection that has sent nothing is kept from being closed for room: on a busy machine its
+// client may get the processor to send only a good while after it connected.
+inline constexpr std::chrono::milliseconds kIdleGrace{250};
 
 // What the handler tells the listener about a reported URL.
 enum class Verdict {

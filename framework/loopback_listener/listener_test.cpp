@@ -85,6 +85,20 @@ class SilentClient {
       if (n == 0 || (n < 0 && errno == ECONNRESET)) return true;
     }
   }
+  // What arrives until the listener closes the connection, waiting up to `limit` in all.
+  std::string read_all(std::chrono::milliseconds limit) const {
+    const Clock::time_point end = Clock::now() + limit;
+    std::string all;
+    char chunk[65536];
+    while (true) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+      pollfd wait{fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) return all;
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (n <= 0) return all;
+      all.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
   // Whether the connection is still open now (nothing to read, no end).
   bool open_now() const {
     char byte;
@@ -251,7 +265,7 @@ TEST_F(Listener, ServesARequestWhileOtherConnectionsStaySilent) {
     int connections;
     std::string_view first_byte;  // what each sends before the request is made; nothing if empty
   };
-  const Case cases[] = {{"3 silent", 3, ""}, {"64 silent", 64, ""}, {"64 dribbling", 64, "G"}};
+  const Case cases[] = {{"3 silent", 3, ""}, {"64 silent", 64, ""}, {"64 dribbling", 64, "G"}, {"200 silent", 200, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::uint16_t port = start_listener();
@@ -268,7 +282,7 @@ TEST_F(Listener, ServesARequestWhileOtherConnectionsStaySilent) {
     const auto took = Clock::now() - sent;
     EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 OK\r\n")) << reply;
     EXPECT_LT(took, kPrompt) << std::chrono::duration<double>(took).count() << " s";
-    if (c.connections <= static_cast<int>(kMaxOpenConnections) && c.first_byte.empty()) {
+    if (c.connections < static_cast<int>(kMaxOpenConnections) && c.first_byte.empty()) {
       for (const SilentClient& client : others) EXPECT_TRUE(client.open_now());
     }
     ASSERT_TRUE(cancel(port).ok());
@@ -359,6 +373,25 @@ TEST_F(Listener, AnswersEveryRequestInBurstsOfConnections) {
   EXPECT_EQ(resets, 0);
   EXPECT_EQ(unconnected, 0);
   EXPECT_TRUE(recorder.seen().empty());
+}
+
+// A client on a busy machine may get the processor to send its request only a while after it connected
+// (a browser's network thread, a script's event loop): under a flood of silent connections, such a request
+// is still answered, not closed for room before it came.
+TEST_F(Listener, AnswersARequestSentAWhileAfterConnectingUnderAFloodOfSilentConnections) {
+  const std::uint16_t port = start_listener();
+  const LocalFlood flood(FloodKind::Holding, port, 4);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int answered = 0;
+  constexpr int kClients = 5;
+  for (int i = 0; i < kClients; ++i) {
+    const SilentClient client(port);
+    ASSERT_TRUE(client.connected());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(client.send("GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n"));
+    if (client.read_all(std::chrono::seconds(30)).starts_with("HTTP/1.1 200 OK\r\n")) ++answered;
+  }
+  EXPECT_EQ(answered, kClients);
 }
 
 // While other local processes flood the listener, the browser's request and the page's report still get

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -51,11 +52,19 @@ void flood(FloodKind kind, std::uint16_t port, int limit_rounds, const std::atom
   for (int round = 0; round < limit_rounds && !stop && std::chrono::steady_clock::now() < end; ++round) {
     switch (kind) {
       case FloodKind::Holding: {
-        // Up to 64 at a time; the oldest is let go for a new one, as the listener may have closed it.
-        const int fd = connect_to(port, 1);
-        if (fd < 0) break;
-        held.push_back(fd);
-        if (held.size() > 64) drop_oldest();
+        // 64 open at all times: each one the listener closes is replaced at once.
+        std::erase_if(held, [](int fd) {
+          pollfd wait{fd, POLLIN, 0};
+          if (::poll(&wait, 1, 0) == 0) return false;
+          ::close(fd);
+          return true;
+        });
+        while (held.size() < 64 && !stop) {
+          const int fd = connect_to(port, 1);
+          if (fd < 0) break;
+          held.push_back(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         break;
       }
       case FloodKind::Churning: {

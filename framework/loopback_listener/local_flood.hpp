@@ -24,7 +24,7 @@ struct Exchange {
 Exchange exchange(std::uint16_t port, std::string_view bytes, bool end_sending = false, int limit_seconds = 30);
 
 enum class FloodKind {
-  Holding,      // each thread keeps many connections open that send nothing, reopening those closed
+  Holding,      // each thread keeps 64 connections open that send nothing, replacing those closed
   Churning,     // each thread opens 16 connections, closes them, and again
   Forging,      // each thread sends reports with a state nobody issued
   NeverReading  // each thread asks for the page and never reads it
