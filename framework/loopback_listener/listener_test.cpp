@@ -72,9 +72,9 @@ class SilentClient {
   bool send(std::string_view bytes) const {
     return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
-  // Whether the listener has closed the connection: reads (and drops) what arrives until the end, waiting up
-  // to `limit` for it.
-  bool closed_within(std::chrono::milliseconds limit) const {
+  // Whether the listener has closed the connection (an end or a reset): reads what arrives until the end,
+  // waiting up to `limit` for it, into `read` if given.
+  bool closed_within(std::chrono::milliseconds limit, std::string* read = nullptr) const {
     const Clock::time_point end = Clock::now() + limit;
     char chunk[65536];
     while (true) {
@@ -83,20 +83,7 @@ class SilentClient {
       if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) return false;
       const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
       if (n == 0 || (n < 0 && errno == ECONNRESET)) return true;
-    }
-  }
-  // What arrives until the listener closes the connection, waiting up to `limit` in all.
-  std::string read_all(std::chrono::milliseconds limit) const {
-    const Clock::time_point end = Clock::now() + limit;
-    std::string all;
-    char chunk[65536];
-    while (true) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-      pollfd wait{fd_, POLLIN, 0};
-      if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) return all;
-      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
-      if (n <= 0) return all;
-      all.append(chunk, static_cast<std::size_t>(n));
+      if (n > 0 && read != nullptr) read->append(chunk, static_cast<std::size_t>(n));
     }
   }
   // Whether the connection is still open now (nothing to read, no end).
@@ -389,7 +376,8 @@ TEST_F(Listener, AnswersARequestSentAWhileAfterConnectingUnderAFloodOfSilentConn
     ASSERT_TRUE(client.connected());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(client.send("GET / HTTP/1.1\r\nHost: localhost:8000\r\n\r\n"));
-    if (client.read_all(std::chrono::seconds(30)).starts_with("HTTP/1.1 200 OK\r\n")) ++answered;
+    std::string reply;
+    if (client.closed_within(std::chrono::seconds(30), &reply) && reply.starts_with("HTTP/1.1 200 OK\r\n")) ++answered;
   }
   EXPECT_EQ(answered, kClients);
 }
