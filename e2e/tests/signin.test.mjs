@@ -9,6 +9,7 @@ import net from 'node:net';
 import path from 'node:path';
 import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { until } from 'selenium-webdriver';
 import { startApp } from '../harness/app.mjs';
 import { makeHome, removeHome } from '../harness/homes.mjs';
@@ -165,16 +166,10 @@ function closedPort() {
 
 // Reports `url` to the loopback listener on `port` as its completion page's script does; the listener
 // answers such a report with no reply and closes the connection.
-function sendForgedRedirect(port, url) {
-  return new Promise((resolve, reject) => {
-    const socket = net.connect(port, '127.0.0.1', () => {
-      socket.end(`GET /cb HTTP/1.1\r\nHost: localhost:${port}\r\nFull-Url: ${url}\r\n\r\n`);
-    });
-    socket.setTimeout(5_000, () => socket.destroy(new Error('the listener kept the connection open')));
-    socket.on('data', () => {});
-    socket.once('error', reject);
-    socket.once('close', (hadError) => { if (!hadError) resolve(); });
-  });
+async function sendForgedRedirect(port, url) {
+  const { error } = await exchange(port, `GET /cb HTTP/1.1\r\nHost: localhost:${port}\r\nFull-Url: ${url}\r\n\r\n`,
+    5_000, { end: true });
+  if (error) throw new Error(`the report to port ${port}: ${error}`);
 }
 
 function portIsFreeOn(port, host) {
@@ -200,12 +195,12 @@ async function beginSignIn(driver) {
   return { port, state: new URL(consent.value).searchParams.get('state') };
 }
 
-// Sends `request` to the listener on `port` and reads until it closes: { reply } or { error } (a reset, or
-// nothing within `ms`).
-function exchange(port, request, ms = 5_000) {
+// Sends `request` to the listener on `port` (with `end`, then ends the sending side) and reads until it
+// closes: { reply } or { error } (a reset, or no end within `ms`).
+function exchange(port, request, ms = 5_000, { end = false } = {}) {
   return new Promise((resolve) => {
     const chunks = [];
-    const socket = net.connect(port, '127.0.0.1', () => socket.write(request));
+    const socket = net.connect(port, '127.0.0.1', () => (end ? socket.end(request) : socket.write(request)));
     socket.setTimeout(ms, () => socket.destroy(new Error(`no end within ${ms} ms`)));
     socket.on('data', (chunk) => chunks.push(chunk));
     socket.once('error', (error) => resolve({ error: error.code ?? error.message }));
@@ -460,14 +455,7 @@ test('bursts of 100 connections at once: every request among them is answered an
     for (let burst = 0; burst < 10; burst++) {
       const results = await Promise.all(Array.from({ length: 100 }, (_, i) => {
         const { kind, request } = kinds[i % 3];
-        return new Promise((resolve) => {
-          const chunks = [];
-          const socket = net.connect(port, '127.0.0.1', () => (request ? socket.write(request) : socket.end()));
-          socket.setTimeout(30_000, () => socket.destroy(new Error('no end')));
-          socket.on('data', (chunk) => chunks.push(chunk));
-          socket.once('error', (error) => resolve({ kind, error: error.code ?? error.message }));
-          socket.once('close', () => resolve({ kind, reply: Buffer.concat(chunks).toString() }));
-        });
+        return exchange(port, request, 30_000, { end: !request }).then((result) => ({ kind, ...result }));
       }));
       for (const result of results) {
         if (result.kind === 'plain') counts.plain++;
@@ -484,6 +472,7 @@ test('bursts of 100 connections at once: every request among them is answered an
 });
 
 // Local processes that flood the listener, each kind as several processes (flood.mjs).
+const floodScript = fileURLToPath(new URL('../signin/flood.mjs', import.meta.url));
 const floods = [
   { kind: 'churning', processes: 8 },
   { kind: 'holding', processes: 2 },
@@ -504,8 +493,7 @@ test('the browser\'s redirect completes the sign-in while local processes flood 
       for (let i = 0; i < tries; i++) {
         const { port, state } = await beginSignIn(app.driver);
         const flooders = Array.from({ length: processes }, () => spawn(process.execPath,
-          [path.resolve(import.meta.dirname ?? path.dirname(new URL(import.meta.url).pathname), '../signin/flood.mjs'),
-            kind, String(port)], { stdio: 'ignore' }));
+          [floodScript, kind, String(port)], { stdio: 'ignore' }));
         try {
           await new Promise((resolve) => setTimeout(resolve, 1_500));
           const code = `code-${kind}-${i}`;
@@ -518,7 +506,7 @@ test('the browser\'s redirect completes the sign-in while local processes flood 
           for (const flooder of flooders) flooder.kill('SIGKILL');
         }
         // A listener that did not take its redirect is ended, so that every try starts on a free port.
-        await exchange(port, 'GET /exit HTTP/1.1\r\n\r\n').catch(() => {});
+        await exchange(port, 'GET /exit HTTP/1.1\r\n\r\n');
         await eventually(() => portIsFree(port), 10_000, `the listener on ${port} to end`);
       }
       table.push(`${kind} (${processes} processes): ${completed}/${tries} completed${failures.length ? `; ${failures.join(', ')}` : ''}`);

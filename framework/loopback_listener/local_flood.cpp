@@ -1,46 +1,16 @@
 #include "framework/loopback_listener/local_flood.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "framework/loopback_listener/loopback_client.hpp"
+
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <deque>
 
 namespace fw::loopback_listener::test_support {
 namespace {
-
-// A blocking connection to 127.0.0.1:`port` whose reads and writes give up after `limit_seconds`; -1 if
-// refused.
-int connect_to(std::uint16_t port, int limit_seconds) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  const timeval limit{limit_seconds, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool send_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 void flood(FloodKind kind, std::uint16_t port, int limit_rounds, const std::atomic<bool>& stop) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -60,7 +30,7 @@ void flood(FloodKind kind, std::uint16_t port, int limit_rounds, const std::atom
           return true;
         });
         while (held.size() < 64 && !stop) {
-          const int fd = connect_to(port, 1);
+          const int fd = connect_with_limit(port, 1);
           if (fd < 0) break;
           held.push_back(fd);
         }
@@ -69,7 +39,7 @@ void flood(FloodKind kind, std::uint16_t port, int limit_rounds, const std::atom
       }
       case FloodKind::Churning: {
         for (int i = 0; i < 16; ++i)
-          if (const int fd = connect_to(port, 1); fd >= 0) held.push_back(fd);
+          if (const int fd = connect_with_limit(port, 1); fd >= 0) held.push_back(fd);
         while (!held.empty()) drop_oldest();
         break;
       }
@@ -79,9 +49,10 @@ void flood(FloodKind kind, std::uint16_t port, int limit_rounds, const std::atom
                        false, 5);
         break;
       case FloodKind::NeverReading: {
-        const int fd = connect_to(port, 1);
+        const int fd = connect_with_limit(port, 1);
         if (fd < 0) break;
-        (void)send_all(fd, "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        constexpr std::string_view kRequest = "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n";
+        (void)::send(fd, kRequest.data(), kRequest.size(), MSG_NOSIGNAL);
         held.push_back(fd);
         if (held.size() > 50) drop_oldest();
         break;
@@ -92,25 +63,6 @@ void flood(FloodKind kind, std::uint16_t port, int limit_rounds, const std::atom
 }
 
 }  // namespace
-
-Exchange exchange(std::uint16_t port, std::string_view bytes, bool end_sending, int limit_seconds) {
-  Exchange result;
-  const int fd = connect_to(port, limit_seconds);
-  if (fd < 0) return result;
-  result.connected = true;
-  if (!send_all(fd, bytes)) result.reset = errno == ECONNRESET || errno == EPIPE;
-  if (end_sending) ::shutdown(fd, SHUT_WR);
-  char chunk[4096];
-  while (true) {
-    const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == ECONNRESET) result.reset = true;
-    if (n <= 0) break;
-    result.reply.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return result;
-}
 
 std::string_view name(FloodKind kind) {
   switch (kind) {

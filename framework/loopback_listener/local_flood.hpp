@@ -1,6 +1,6 @@
 #pragma once
 // Test support: what other local processes may do to the loopback listener while a sign-in waits on it, run
-// on threads of the test until dropped, and a client exchange that tells a reset from an answer.
+// on threads of the test until dropped.
 
 #include <atomic>
 #include <cstdint>
@@ -10,18 +10,6 @@
 #include <vector>
 
 namespace fw::loopback_listener::test_support {
-
-// How one exchange ended: what was read until the listener closed, and whether the connection was reset
-// (a request thrown away unread, or a connection closed before it could send).
-struct Exchange {
-  std::string reply;
-  bool reset = false;
-  bool connected = false;
-};
-
-// Connects to 127.0.0.1:`port`, sends `bytes` (and, with `end_sending`, ends its sending side) and reads until
-// the end, giving up after `limit_seconds` of silence.
-Exchange exchange(std::uint16_t port, std::string_view bytes, bool end_sending = false, int limit_seconds = 30);
 
 enum class FloodKind {
   Holding,      // each thread keeps 64 connections open that send nothing, replacing those closed

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,9 +31,16 @@ sockaddr_storage loopback(int family, std::uint16_t port, socklen_t& length) {
   return storage;
 }
 
-int connect_to(std::uint16_t port, int family) {
+// A blocking connection whose reads and writes give up after `limit_seconds` (none: they wait as long as it
+// takes); -1 with errno set if it fails.
+int connect_to(std::uint16_t port, int family, int limit_seconds = 0) {
   const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  if (limit_seconds > 0) {
+    const timeval limit{limit_seconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  }
   socklen_t length = 0;
   const sockaddr_storage address = loopback(family, port, length);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
@@ -57,23 +65,43 @@ bool refuses(std::uint16_t port, int family) {
 
 }  // namespace
 
-std::string send_and_read(std::uint16_t port, std::string_view bytes, int family) {
-  const int fd = connect_to(port, family);
-  if (fd < 0) return "<connect failed>";
+int connect_with_limit(std::uint16_t port, int limit_seconds) { return connect_to(port, AF_INET, limit_seconds); }
+
+namespace {
+
+bool send_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n <= 0) break;
+    if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  std::string reply;
+  return true;
+}
+
+}  // namespace
+
+Exchange exchange(std::uint16_t port, std::string_view bytes, bool end_sending, int limit_seconds, int family) {
+  Exchange result;
+  const int fd = connect_to(port, family, limit_seconds);
+  if (fd < 0) return result;
+  result.connected = true;
+  if (!send_all(fd, bytes)) result.reset = errno == ECONNRESET || errno == EPIPE;
+  if (end_sending) ::shutdown(fd, SHUT_WR);
   char chunk[4096];
   while (true) {
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == ECONNRESET) result.reset = true;
     if (n <= 0) break;
-    reply.append(chunk, static_cast<std::size_t>(n));
+    result.reply.append(chunk, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return reply;
+  return result;
+}
+
+std::string send_and_read(std::uint16_t port, std::string_view bytes, int family) {
+  Exchange result = exchange(port, bytes, false, 0, family);
+  return result.connected ? std::move(result.reply) : "<connect failed>";
 }
 
 bool wait_until_closed(std::uint16_t port) {
